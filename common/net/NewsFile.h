@@ -1,0 +1,26 @@
+#pragma once
+// The news file (box/news2.txt): program version, news date and settings the site publishes.
+
+#include <QList>
+#include <QString>
+
+namespace net {
+
+struct NewsSetting {
+    QString section;  // "UPDATE" for the key DATE, "set" for every other key
+    QString key;
+    QString value;
+};
+
+struct NewsFile {
+    QString version;   // field 0; "" when the file was empty
+    QString date;      // field 1, the news date as written
+    QList<NewsSetting> settings;  // fields 2 to the last that hold a "="
+    QString lastField; // compared as a whole with [set] BQKCGX
+};
+
+// Fields are split at "^"; a setting's key is the text before the first "=", its value the text
+// between the first and the second "=".
+NewsFile ParseNewsFile(const QString& text);
+
+} // namespace net

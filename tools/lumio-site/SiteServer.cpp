@@ -1,0 +1,195 @@
+#include "tools/lumio-site/SiteServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace site {
+
+namespace {
+
+const std::string TextType = "text/plain; charset=utf-8";
+const std::string HtmlType = "text/html; charset=utf-8";
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Script names and query keys are matched without regard to case, as the original host did.
+bool IsPath(const std::string& requestPath, const char* script)
+{
+    return Lower(requestPath) == script;
+}
+
+std::optional<std::string> Param(const httplib::Request& request, const std::string& key)
+{
+    const std::string wanted = Lower(key);
+    for (const auto& [name, value] : request.params) {
+        if (Lower(name) == wanted)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::optional<std::int64_t> IntegerParam(const httplib::Request& request, const std::string& key)
+{
+    const auto value = Param(request, key);
+    return value ? ParseInteger(Trim(*value)) : std::nullopt;
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+SiteServer::SiteServer(SiteOptions options)
+    : m_options(std::move(options)),
+      m_content(m_options.content),
+      m_catalogue(m_content.dataFolder() / "catalogue.txt", m_options.itemsPerPage),
+      m_uploads(m_content.dataFolder())
+{
+    m_catalogue.load();
+    m_server.set_payload_max_length(MaxRequestBytes);
+    m_server.set_read_timeout(5, 0);
+    m_server.set_write_timeout(5, 0);
+    m_server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& response) {
+        if (m_options.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_options.delayMs));
+        if (shouldFail()) {
+            response.status = 500;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    m_server.Get(".*", [this](const auto& request, auto& response) { handleGet(request, response); });
+    m_server.Post(".*", [this](const auto& request, auto& response) { handlePost(request, response); });
+    if (!m_options.quiet) {
+        m_server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+            std::fprintf(stderr, "%s %s %d\n", request.method.c_str(), request.target.c_str(), response.status);
+        });
+    }
+}
+
+bool SiteServer::shouldFail()
+{
+    if (m_options.failRate <= 0)
+        return false;
+    std::lock_guard lock(m_randomMutex);
+    return std::uniform_real_distribution<double>(0, 1)(m_random) < m_options.failRate;
+}
+
+int SiteServer::bind()
+{
+    int port = m_options.port;
+    if (port == 0)
+        port = m_server.bind_to_any_port(m_options.host);
+    else if (!m_server.bind_to_port(m_options.host, port))
+        port = -1;
+    if (port > 0)
+        m_address = "http://" + m_options.host + ":" + std::to_string(port) + "/";
+    return port;
+}
+
+bool SiteServer::serve()
+{
+    return m_server.listen_after_bind();
+}
+
+void SiteServer::stop()
+{
+    m_server.stop();
+}
+
+void SiteServer::handleGet(const httplib::Request& request, httplib::Response& response)
+{
+    if (IsPath(request.path, "/box/caiji2.asp"))
+        return serveFeed(request, response);
+    if (IsPath(request.path, "/box/upload/index.asp"))
+        return response.set_content(Uploads::formPage(), HtmlType);
+    serveFile(request, response);
+}
+
+void SiteServer::handlePost(const httplib::Request& request, httplib::Response& response)
+{
+    if (!IsPath(request.path, "/box/upload/index.asp")) {
+        response.status = 404;
+        return response.set_content("not found\n", TextType);
+    }
+    UploadForm form;
+    form.file1 = request.get_file_value("file1").content;
+    form.file2 = request.get_file_value("file2").content;
+    form.file3 = request.get_file_value("file3").content;
+    form.file4 = request.get_file_value("file4").content;
+    // The picture is whichever part came as a file; browsers name it after the form's input.
+    for (const auto& [name, part] : request.files) {
+        if (!part.filename.empty()) {
+            form.picture = part.content;
+            form.pictureName = part.filename;
+            break;
+        }
+    }
+    response.set_content(Uploads::resultPage(m_uploads.store(form)), HtmlType);
+}
+
+void SiteServer::serveFeed(const httplib::Request& request, httplib::Response& response)
+{
+    // A wrong code gets the same empty reply as a request the script does not understand.
+    if (Param(request, "wWaySent").value_or("") != m_options.accessCode)
+        return response.set_content("", TextType);
+    FeedQuery query;
+    if (const auto type = IntegerParam(request, "Type"))
+        query.type = static_cast<int>(std::clamp<std::int64_t>(*type, -1, 3));
+    query.id = IntegerParam(request, "ID");
+    query.page = IntegerParam(request, "pgnum");
+    query.lastId = IntegerParam(request, "LastId");
+    if (const auto date = Param(request, "Date"))
+        query.date = ParseDate(Trim(*date));
+    if (const auto date = Param(request, "UPDate"))
+        query.upDate = ParseDate(Trim(*date));
+    response.set_content(m_catalogue.answer(query), TextType);
+}
+
+void SiteServer::serveFile(const httplib::Request& request, httplib::Response& response)
+{
+    const Resolved found = m_content.resolve(request.path);
+    if (found.result == Lookup::Refused) {
+        response.status = 403;
+        return response.set_content("refused\n", TextType);
+    }
+    if (found.result == Lookup::Missing) {
+        response.status = 404;
+        return response.set_content("not found\n", TextType);
+    }
+    std::string bytes = ReadFile(found.file);
+    const std::string type = ContentTypeFor(found.file, bytes);
+    if (type.rfind("text/", 0) == 0 && IsValidUtf8(bytes))
+        ReplaceAll(bytes, "{{SITE}}", m_address);
+    response.set_content(std::move(bytes), type);
+}
+
+} // namespace site

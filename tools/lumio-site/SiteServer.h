@@ -1,0 +1,62 @@
+#pragma once
+// The reference site: static content, the feed script and the upload page on one HTTP server.
+
+#include "tools/lumio-site/Catalogue.h"
+#include "tools/lumio-site/ContentFolder.h"
+#include "tools/lumio-site/Uploads.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <string>
+
+namespace site {
+
+struct SiteOptions {
+    std::string host = "127.0.0.1";
+    int port = 8765;
+    std::filesystem::path content;
+    std::string accessCode;
+    int itemsPerPage = 30;
+    int delayMs = 0;         // before every reply
+    double failRate = 0;     // share of requests answered 500 with an empty body
+    bool quiet = false;      // no request log on stderr
+};
+
+// Requests larger than this are refused before they reach a handler.
+constexpr std::size_t MaxRequestBytes = 1024 * 1024;
+
+class SiteServer {
+public:
+    explicit SiteServer(SiteOptions options);
+
+    Catalogue& catalogue() { return m_catalogue; }
+    const ContentFolder& content() const { return m_content; }
+
+    // Binds; the port actually used, or -1.
+    int bind();
+    // Serves until stop(); the address is known after bind().
+    bool serve();
+    void stop();
+    std::string address() const { return m_address; }
+
+private:
+    void handleGet(const httplib::Request& request, httplib::Response& response);
+    void handlePost(const httplib::Request& request, httplib::Response& response);
+    void serveFeed(const httplib::Request& request, httplib::Response& response);
+    void serveFile(const httplib::Request& request, httplib::Response& response);
+    bool shouldFail();
+
+    SiteOptions m_options;
+    ContentFolder m_content;
+    Catalogue m_catalogue;
+    Uploads m_uploads;
+    httplib::Server m_server;
+    std::string m_address;
+    std::mutex m_randomMutex;
+    std::mt19937 m_random{std::random_device{}()};
+};
+
+} // namespace site
