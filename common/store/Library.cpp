@@ -1,0 +1,285 @@
+#include "common/store/Library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace store {
+
+namespace {
+
+std::unique_ptr<SQLite::Database> g_db;
+QString g_path;
+
+std::string u8(const QString& s) { return s.toStdString(); }
+
+bool hasColumn(SQLite::Database& db, const char* schema, const char* table, const char* column)
+{
+    SQLite::Statement q(db, std::string("PRAGMA ") + schema + ".table_info(" + table + ")");
+    while (q.executeStep()) {
+        if (q.getColumn(1).getString() == column)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CreateSchema(SQLite::Database& db)
+{
+    // Non-unique indexes on purpose: the ordering rules shift positions with "XH=XH+1", which
+    // a UNIQUE (FL, XH) index rejects half-way through the update.
+    db.exec(R"sql(
+        CREATE TABLE IF NOT EXISTS FL (
+            ID INTEGER PRIMARY KEY AUTOINCREMENT,
+            MC TEXT NOT NULL UNIQUE,
+            LX INTEGER NOT NULL DEFAULT 1,
+            XH INTEGER);
+        CREATE TABLE IF NOT EXISTS TX (
+            ID INTEGER PRIMARY KEY AUTOINCREMENT,
+            FL TEXT, SM TEXT, XH INTEGER, LJ TEXT, YTLJ TEXT, SLTLJ TEXT,
+            XLMC TEXT, XLXH INTEGER, BCBZ INTEGER, TPID INTEGER);
+        CREATE TABLE IF NOT EXISTS TSZF (
+            ID INTEGER PRIMARY KEY AUTOINCREMENT,
+            FL TEXT, MC TEXT, SM TEXT);
+        CREATE INDEX IF NOT EXISTS TX_FL_XH ON TX(FL, XH);
+        CREATE INDEX IF NOT EXISTS TX_FL_XLMC_XH ON TX(FL, XLMC, XH);
+        CREATE INDEX IF NOT EXISTS TX_TPID ON TX(TPID);
+        CREATE INDEX IF NOT EXISTS TSZF_FL_ID ON TSZF(FL, ID);
+    )sql");
+    if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
+        db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
+}
+
+bool OpenLibrary(const QString& path)
+{
+    if (g_db && g_path == path)
+        return true;
+    ShutdownLibrary();
+    try {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        auto db = std::make_unique<SQLite::Database>(u8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                     BusyTimeoutMs);
+        db->exec("PRAGMA journal_mode=WAL");
+        db->exec("PRAGMA foreign_keys=OFF");
+        CreateSchema(*db);
+        g_db = std::move(db);
+        g_path = path;
+        return true;
+    } catch (const std::exception&) {
+        g_db.reset();
+        g_path.clear();
+        return false;
+    }
+}
+
+void CloseLibrary() {}
+
+void ShutdownLibrary()
+{
+    g_db.reset();
+    g_path.clear();
+}
+
+SQLite::Database& LibraryConnection() { return *g_db; }
+bool LibraryIsOpen() { return g_db != nullptr; }
+QString LibraryFilePath() { return g_path; }
+
+void UpgradeSchema(const QString& libraryPath)
+{
+    if (!OpenLibrary(libraryPath))
+        return;
+    try {
+        auto& db = LibraryConnection();
+        if (hasColumn(db, "main", "FL", "XH"))
+            return;
+        SQLite::Transaction tx(db);
+        db.exec("ALTER TABLE FL ADD COLUMN XH INTEGER NULL");
+        // Number the existing categories in creation order.
+        db.exec("UPDATE FL SET XH = (SELECT COUNT(*) FROM FL AS F2 WHERE F2.ID <= FL.ID)");
+        tx.commit();
+    } catch (const std::exception&) {
+        // An unreadable FL is left as it is.
+    }
+    CloseLibrary();
+}
+
+namespace {
+
+struct UpdateRow {
+    std::optional<long long> id;
+    QString fl, sm, lj, ytlj, sltlj, xlmc;
+    std::optional<long long> xh, xlxh, bcbz, tpid;
+};
+
+std::optional<long long> optInt(const SQLite::Column& c)
+{
+    if (c.isNull())
+        return std::nullopt;
+    return c.getInt64();
+}
+QString optText(const SQLite::Column& c) { return c.isNull() ? QString() : QString::fromStdString(c.getString()); }
+
+void bindOpt(SQLite::Statement& s, int i, const std::optional<long long>& v)
+{
+    if (v)
+        s.bind(i, static_cast<int64_t>(*v));
+    else
+        s.bind(i);
+}
+void bindText(SQLite::Statement& s, int i, const QString& v, bool nullWhenEmpty)
+{
+    if (v.isNull() || (nullWhenEmpty && v.isEmpty()))
+        s.bind(i);
+    else
+        s.bind(i, u8(v));
+}
+
+// Reads the update's TX rows and inserts them so that positions stay dense: rows added to an
+// existing category follow its last position; series are renumbered inside themselves.
+void mergeRows(SQLite::Database& db)
+{
+    static const char* columns[] = {"ID", "FL", "SM", "XH", "LJ", "YTLJ", "SLTLJ", "XLMC", "XLXH", "BCBZ", "TPID"};
+    for (const char* c : columns) {
+        if (!hasColumn(db, "upd", "TX", c))
+            throw std::runtime_error(std::string("update file lacks TX.") + c);
+    }
+
+    std::vector<UpdateRow> rows;
+    SQLite::Statement read(db, "SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID FROM upd.TX "
+                               "ORDER BY FL, XLXH, XLMC, XH, ID");
+    while (read.executeStep()) {
+        UpdateRow r;
+        r.id = optInt(read.getColumn(0));
+        r.fl = optText(read.getColumn(1));
+        r.sm = optText(read.getColumn(2));
+        r.xh = optInt(read.getColumn(3));
+        r.lj = optText(read.getColumn(4));
+        r.ytlj = optText(read.getColumn(5));
+        r.sltlj = optText(read.getColumn(6));
+        r.xlmc = optText(read.getColumn(7));
+        r.xlxh = optInt(read.getColumn(8));
+        r.bcbz = optInt(read.getColumn(9));
+        r.tpid = optInt(read.getColumn(10));
+        rows.push_back(std::move(r));
+    }
+
+    // Every row must name an existing category: unknown ones are added as user categories at
+    // the end of the category order.
+    long long nextFlXh = db.execAndGet("SELECT COALESCE(MAX(XH),0) FROM FL").getInt64() + 1;
+    SQLite::Statement flExists(db, "SELECT 1 FROM FL WHERE MC=?");
+    SQLite::Statement flInsert(db, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,?)");
+    std::set<QString> known;
+    for (const auto& r : rows) {
+        if (r.fl.isEmpty() || known.count(r.fl))
+            continue;
+        flExists.reset();
+        flExists.bind(1, u8(r.fl));
+        if (!flExists.executeStep()) {
+            flInsert.reset();
+            flInsert.bind(1, u8(r.fl));
+            flInsert.bind(2, static_cast<int64_t>(nextFlXh++));
+            flInsert.exec();
+        }
+        known.insert(r.fl);
+    }
+
+    SQLite::Statement maxXh(db, "SELECT COALESCE(MAX(XH),0) FROM TX WHERE FL=?");
+    SQLite::Statement idTaken(db, "SELECT 1 FROM TX WHERE ID=?");
+    SQLite::Statement insert(db, "INSERT INTO TX(ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID) "
+                                 "VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+    std::map<QString, long long> nextXh;      // per category, or per series name inside the series
+    std::map<QString, long long> seriesOrder; // series name -> its new XLXH
+    for (const auto& r : rows) {
+        if (r.fl.isEmpty())
+            continue;
+        const bool series = r.fl == SeriesCategory;
+        long long xh = 0;
+        std::optional<long long> xlxh;
+        QString xlmc = r.xlmc;
+        if (series) {
+            if (!seriesOrder.count(r.xlmc)) {
+                const long long n = static_cast<long long>(seriesOrder.size()) + 1;
+                seriesOrder[r.xlmc] = n;
+            }
+            xlxh = seriesOrder[r.xlmc];
+            xh = ++nextXh[QStringLiteral("\x01") + r.xlmc];
+        } else {
+            if (!nextXh.count(r.fl)) {
+                maxXh.reset();
+                maxXh.bind(1, u8(r.fl));
+                maxXh.executeStep();
+                nextXh[r.fl] = maxXh.getColumn(0).getInt64();
+            }
+            xh = ++nextXh[r.fl];
+            xlmc = QStringLiteral("");
+            xlxh = 0;
+        }
+        std::optional<long long> id = r.id;
+        if (id) {
+            idTaken.reset();
+            idTaken.bind(1, static_cast<int64_t>(*id));
+            if (idTaken.executeStep())
+                id.reset();
+        }
+        insert.reset();
+        bindOpt(insert, 1, id);
+        insert.bind(2, u8(r.fl));
+        bindText(insert, 3, r.sm, false);
+        insert.bind(4, static_cast<int64_t>(xh));
+        bindText(insert, 5, r.lj, false);
+        bindText(insert, 6, r.ytlj, false);
+        bindText(insert, 7, r.sltlj, true);
+        bindText(insert, 8, xlmc, false);
+        bindOpt(insert, 9, xlxh);
+        insert.bind(10, static_cast<int64_t>(r.bcbz.value_or(1)));
+        bindOpt(insert, 11, r.tpid);
+        insert.exec();
+    }
+}
+
+} // namespace
+
+MergeResult MergeUpdateDatabase(const QString& appFolder)
+{
+    const QString updatePath = QDir(appFolder).filePath(UpdateFileName);
+    if (!QFileInfo::exists(updatePath))
+        return MergeResult::NoUpdateFile;
+    if (!OpenLibrary(QDir(appFolder).filePath(QStringLiteral("dat.db"))))
+        return MergeResult::Failed;
+
+    auto& db = LibraryConnection();
+    bool ok = false;
+    try {
+        SQLite::Statement attach(db, "ATTACH DATABASE ? AS upd");
+        attach.bind(1, u8(updatePath));
+        attach.exec();
+        try {
+            SQLite::Transaction tx(db);
+            db.exec("DELETE FROM TX WHERE FL='系列'");
+            db.exec("UPDATE FL SET LX=1 WHERE MC<>'系列' AND LX=0");
+            mergeRows(db);
+            tx.commit();
+            ok = true;
+        } catch (const std::exception&) {
+            // The transaction's destructor rolled everything back: the library is as it was.
+        }
+        db.exec("DETACH DATABASE upd");
+    } catch (const std::exception&) {
+    }
+    CloseLibrary();
+    if (!ok)
+        return MergeResult::Failed;
+    QFile::remove(updatePath);
+    QFile::remove(updatePath + QStringLiteral("-wal"));
+    QFile::remove(updatePath + QStringLiteral("-shm"));
+    return MergeResult::Merged;
+}
+
+} // namespace store

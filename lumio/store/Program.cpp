@@ -1,0 +1,143 @@
+#include "lumio/store/Program.h"
+
+#include "common/store/Library.h"
+#include "common/store/Settings.h"
+#include "lumio/store/DefaultLibrary.h"
+#include "platform/Desktop.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <memory>
+#include <unistd.h>
+
+namespace lumio {
+
+namespace {
+std::unique_ptr<QLockFile> g_instanceLock;
+std::function<void()> g_beforeExit;
+
+QString lockPath(const QString& appFolder)
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    const QByteArray key = QCryptographicHash::hash(QDir::cleanPath(appFolder).toUtf8(), QCryptographicHash::Sha1);
+    return dir + QStringLiteral("/lumio-") + QString::fromLatin1(key.toHex().left(16)) + QStringLiteral(".lock");
+}
+} // namespace
+
+ProgramState& Program()
+{
+    static ProgramState state;
+    return state;
+}
+
+bool AcquireSingleInstance(const QString& appFolder)
+{
+    auto lock = std::make_unique<QLockFile>(lockPath(appFolder));
+    lock->setStaleLockTime(0); // only a dead owner makes the lock stale, never its age
+    if (!lock->tryLock(0))
+        return false;
+    g_instanceLock = std::move(lock);
+    return true;
+}
+
+void ReleaseSingleInstance() { g_instanceLock.reset(); }
+
+EntryResult RunEntryProcedure(const EntryOptions& options, const EntryWindows& windows)
+{
+    ProgramState& p = Program();
+    // 1. Paths; a new user's folder is set up first, as an installer would have done.
+    p.AppFolder = ComputeAppFolder(options.executableDir, options.userDataDir);
+    p.LibraryPath = p.AppFolder + QStringLiteral("dat.db");
+    p.SettingsPath = p.AppFolder + QStringLiteral("sys.ini");
+    if (NeedsFirstStart(p.AppFolder))
+        InstallDefaultLibrary(p.AppFolder);
+    store::SetSettingsPath(p.SettingsPath);
+
+    // 2. Settings.
+    p.settings = LoadAppSettings();
+
+    // 3. Single-window modes: nothing else of the start runs.
+    const CommandLineDecision decision = DecideCommandLine(options.commandLine);
+    switch (decision.mode) {
+    case StartMode::SettingsWindow:
+        if (windows.settingsWindow)
+            windows.settingsWindow();
+        return EntryResult::SingleWindow;
+    case StartMode::UploadWindow:
+        if (windows.uploadWindow)
+            windows.uploadWindow();
+        return EntryResult::SingleWindow;
+    case StartMode::AddPicture:
+        if (windows.addWindow)
+            windows.addWindow(decision.picturePath);
+        return EntryResult::SingleWindow;
+    case StartMode::Normal:
+        break;
+    }
+
+    // 4, 5. Library upkeep, also done by a second start before it ends.
+    store::UpgradeSchema(p.LibraryPath);
+    store::MergeUpdateDatabase(p.AppFolder);
+
+    // 6. Single instance.
+    if (!AcquireSingleInstance(p.AppFolder))
+        return EntryResult::AlreadyRunning;
+
+    // 7 to 13.
+    p.PanelMode = 1;
+    if (windows.loadTrayWindow)
+        windows.loadTrayWindow();
+    QDir().mkpath(p.AppFolder + QStringLiteral("mFACE"));
+    QDir().mkpath(p.AppFolder + QStringLiteral("FACE"));
+    RecordVersionIfEmpty(VersionRecordText(options.versionMajor, options.versionMinor, options.versionRevision));
+    if (windows.addTrayIcon)
+        windows.addTrayIcon();
+    if (windows.loadPanel)
+        windows.loadPanel(p.settings.TKWZ == 2);
+    return EntryResult::Running;
+}
+
+void SetBeforeExit(std::function<void()> action) { g_beforeExit = std::move(action); }
+
+void ExitProgram()
+{
+    if (g_beforeExit)
+        g_beforeExit();
+    // Ends at once on purpose: no window gets a further close event and nothing more is saved.
+    ::_exit(0);
+}
+
+bool IsOnline() { return platform::desktop().isOnline(); }
+
+void SetTopmost(QWidget* window, bool on)
+{
+    if (!window)
+        return;
+    const bool visible = window->isVisible();
+    if (window->testAttribute(Qt::WA_WState_Created) && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) {
+        if (on)
+            window->raise();
+        return;
+    }
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible)
+        window->show();
+}
+
+void RaiseWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    // Toggling the stay-on-top flag would re-create the native window and flicker; raising and
+    // activating gives the same result on X11.
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace lumio

@@ -1,0 +1,67 @@
+#pragma once
+// The entry procedure of Lumio and the program-wide values it sets.
+
+#include "lumio/store/StartupRules.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace lumio {
+
+// Program-wide values set by the entry procedure before anything else runs.
+struct ProgramState {
+    QString AppFolder;    // library folder, ending with "/"
+    QString LibraryPath;  // AppFolder + "dat.db"
+    QString SettingsPath; // AppFolder + "sys.ini"
+    AppSettings settings; // in-memory copies of the settings
+    int PanelMode = 0;    // 1 mini toolbar, 2 full panel
+};
+ProgramState& Program();
+
+// The windows the entry procedure opens; each later part of the program fills in its own.
+struct EntryWindows {
+    std::function<void()> settingsWindow;              // modal; the procedure ends when it closes
+    std::function<void()> uploadWindow;                // modal
+    std::function<void(const QString&)> addWindow;     // modeless, with the picture path
+    std::function<void()> loadTrayWindow;              // hidden owner of the tray icon and its timers
+    std::function<void()> addTrayIcon;                 // the icon from Images/tb.ico
+    std::function<void(bool show)> loadPanel;          // the panel, shown at once only when standalone
+};
+
+// How the entry procedure ended.
+enum class EntryResult {
+    Running,          // the normal start completed: the event loop should run
+    SingleWindow,     // one of the single-window modes was opened
+    AlreadyRunning,   // a second normal start: it did its library upkeep and must end now
+};
+
+struct EntryOptions {
+    QString executableDir;
+    QString userDataDir;
+    QString commandLine;
+    int versionMajor = 2, versionMinor = 0, versionRevision = 160;
+};
+
+// The entry procedure: paths, first-start installation, settings, command line, library upkeep,
+// single instance, folders, version record, tray and panel, in that order.
+EntryResult RunEntryProcedure(const EntryOptions& options, const EntryWindows& windows);
+
+// Holds the single-instance lock for the library folder; false when another process has it.
+bool AcquireSingleInstance(const QString& appFolder);
+void ReleaseSingleInstance();
+
+// Every way of quitting ends here: the tray icon goes first, then the process ends at once.
+[[noreturn]] void ExitProgram();
+// What ExitProgram does before ending the process (removing the tray icon).
+void SetBeforeExit(std::function<void()> action);
+
+// Whether the network can be used.
+bool IsOnline();
+// Keeps a window above all others, or stops doing so; "raise" is on and then off.
+void SetTopmost(QWidget* window, bool on);
+// Brings a window to the front and activates it.
+void RaiseWindow(QWidget* window);
+
+} // namespace lumio

@@ -1,0 +1,90 @@
+#include "lumio/store/StartupRules.h"
+
+#include "common/store/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace lumio {
+
+const QString BuiltInExcludedTitles = QStringLiteral(
+    "QQ2009,应用设置,表情管理,我的钱包,查找联系人/群,腾讯网迷你首页,面板管理器,数据导入工具,关于QQ2009,在线安装,"
+    "QQ会员专区——,TXMenuWindow,我的资料,消息管理器,财付通,无线QQ使用向导,TXFloatingWnd,问问社区欢迎,关闭提示,举报,"
+    "删除好友,交易发布,选择联系人,文件传输,语音视频,提示,查看游戏信息,修改备注姓名,皮肤管理器,状态信息设置,自动回复,"
+    "状态提醒设置,群设置,自选股提示,群系统消息,QQ/TM登录,QQ登录,添加好友,请选择帐号,重新登录,添加自定义表情,请选择号码,"
+    "编辑涂鸦表情,系统设置,QQ安全中心,修改自定义表情,身份验证");
+
+QString CommandLineText(const QStringList& arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
+
+CommandLineDecision DecideCommandLine(const QString& commandLine)
+{
+    if (commandLine.isEmpty())
+        return {StartMode::Normal, {}};
+    if (commandLine == QLatin1String("QXTSZ"))
+        return {StartMode::SettingsWindow, {}};
+    if (commandLine == QLatin1String("QBQSC"))
+        return {StartMode::UploadWindow, {}};
+    return {StartMode::AddPicture, commandLine};
+}
+
+QString ComputeAppFolder(const QString& executableDir, const QString& userDataDir)
+{
+    QString folder = QFileInfo::exists(QDir(executableDir).filePath(QStringLiteral("sys.ini"))) ? executableDir
+                                                                                                 : userDataDir;
+    folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+AppSettings LoadAppSettings()
+{
+    using store::IniRead;
+    const QString set = QStringLiteral("set");
+    auto int16 = [&](const char* key, qint16& target) {
+        if (auto v = store::ToInt16Setting(IniRead(set, QString::fromLatin1(key))))
+            target = *v;
+    };
+    AppSettings s;
+    int16("XTGX", s.XTGX);
+    s.ExcludedTitles = BuiltInExcludedTitles;
+    int16("XTQD", s.XTQD);
+    int16("TKWZ", s.TKWZ);
+    int16("GXLB", s.GXLB);
+    int16("JMXZ", s.JMXZ);
+    const QString extra = IniRead(set, QStringLiteral("QQGL"));
+    if (!extra.isEmpty())
+        s.ExcludedTitles += QLatin1Char(',') + extra;
+    s.TCTS = store::LeadingNumberToInt16(IniRead(set, QStringLiteral("TCTS")));
+    s.TCXX = store::LeadingNumberToInt16(IniRead(set, QStringLiteral("TCXX")));
+    s.GXRQ = IniRead(set, QStringLiteral("GXRQ"));
+    return s;
+}
+
+QString VersionRecordText(int major, int minor, int revision)
+{
+    return QStringLiteral("%1.%2%3").arg(major).arg(minor).arg(revision);
+}
+
+bool RecordVersionIfEmpty(const QString& versionText)
+{
+    if (!store::IniRead(QStringLiteral("UPDATE"), QStringLiteral("VER")).isEmpty())
+        return false;
+    store::IniWrite(QStringLiteral("UPDATE"), QStringLiteral("VER"), versionText);
+    return true;
+}
+
+} // namespace lumio
+
+#include "platform/Desktop.h"
+
+namespace lumio {
+bool ToggleAutoStart(AppSettings& settings, const QString& programPath)
+{
+    settings.XTQD = settings.XTQD == 0 ? 1 : 0;
+    store::IniWrite(QStringLiteral("set"), QStringLiteral("XTQD"), QString::number(settings.XTQD));
+    const bool ticked = settings.XTQD != 0;
+    platform::desktop().setAutoStart(ticked, programPath);
+    return ticked;
+}
+} // namespace lumio

@@ -1,0 +1,62 @@
+#pragma once
+// Start-up decisions that need no window: the command line, the library folder, the settings
+// read at start, the version record.
+
+#include <QString>
+#include <QStringList>
+
+namespace lumio {
+
+// What a start of the program does, by its command line.
+enum class StartMode {
+    Normal,         // empty command line: library upkeep, tray, panel
+    SettingsWindow, // "QXTSZ": the settings window alone
+    UploadWindow,   // "QBQSC": the upload window alone
+    AddPicture,     // anything else: the add window alone, with that text as the picture path
+};
+
+struct CommandLineDecision {
+    StartMode mode = StartMode::Normal;
+    QString picturePath; // for AddPicture
+};
+
+// The whole argument text after the program name, as one string (arguments joined by a blank).
+QString CommandLineText(const QStringList& arguments);
+// Compared unchanged: no trimming, no quote removal, case-sensitive.
+CommandLineDecision DecideCommandLine(const QString& commandLine);
+
+// AppFolder: the executable's folder when a sys.ini stands beside it (a portable install),
+// otherwise the per-user data folder. Always ends with "/".
+QString ComputeAppFolder(const QString& executableDir, const QString& userDataDir);
+
+// The settings start-up reads once and keeps in memory.
+struct AppSettings {
+    qint16 XTGX = 0; // automatic check for new emoticons: 0 daily, 1 Mondays, 2 the 15th, 3 never
+    qint16 XTQD = 0; // start with the session: 0 no, 1 yes
+    qint16 TKWZ = 0; // panel position: 0 right of the chat window, 1 left, 2 standalone
+    qint16 GXLB = 0; // kept for the settings window's hidden option pair
+    qint16 JMXZ = 0; // 0 ask before starting the updater, 1 start it without asking
+    qint16 TCTS = 0; // close prompt: 0 show it, 1 do not show it again
+    qint16 TCXX = 0; // close button with the prompt off: 0 hide to the tray, 1 exit
+    QString GXRQ;    // date of the last check for new emoticons
+    QString ExcludedTitles; // title prefixes of chat-program windows that are not chats
+};
+
+// Title prefixes of the chat program's own windows that are not chat windows.
+extern const QString BuiltInExcludedTitles;
+
+// Reads section [set] of the settings file in start-up order.
+AppSettings LoadAppSettings();
+
+// The version text kept in [UPDATE] VER: major + "." + minor + revision ("2.0160" for 2.0.160).
+QString VersionRecordText(int major, int minor, int revision);
+// Writes [UPDATE] VER only when it is empty; returns true when it wrote.
+bool RecordVersionIfEmpty(const QString& versionText);
+
+} // namespace lumio
+
+namespace lumio {
+// The tray's auto-start switch: flips XTQD, writes it, then creates or removes the autostart entry.
+// Returns whether auto-start is now on (the menu tick).
+bool ToggleAutoStart(AppSettings& settings, const QString& programPath);
+} // namespace lumio

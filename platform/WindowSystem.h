@@ -1,0 +1,47 @@
+#pragma once
+// Questions and orders about other programs' top-level windows: what is in front, where it is,
+// bring it forward, paste into it. One backend per windowing system.
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+// A top-level window of any program; 0 means none.
+using WindowId = std::uint64_t;
+
+struct WindowInfo {
+    WindowId id = 0;
+    QString className; // the window class, as the chat program registers it
+    QString title;     // UTF-8 title, falling back to the legacy name
+    QRect frame;       // outer rectangle in screen pixels, window-manager frame included
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    // The window that has the user's focus now, with its class, title and frame.
+    virtual WindowInfo foreground() = 0;
+    // Class, title and frame of any top-level window.
+    virtual WindowInfo describe(WindowId window) = 0;
+    // The top-level window under a screen point (topmost first).
+    virtual WindowId topLevelAt(const QPoint& screenPoint) = 0;
+    // Brings the window to the front and gives it the focus.
+    virtual bool activate(WindowId window) = 0;
+    // activate() on the first top-level window whose title is exactly title.
+    virtual bool activateByTitle(const QString& title) = 0;
+    // Whether a top-level window with exactly this caption exists.
+    virtual bool windowWithTitleExists(const QString& title) = 0;
+    // Waits (bounded) until the target has the focus and the user's modifier keys are up, then
+    // sends Ctrl+V. Sends nothing and returns false when another window has the focus instead.
+    virtual bool paste(WindowId target) = 0;
+};
+
+// The backend for this session: X11 when an X display can be opened, otherwise one that finds no
+// windows and sends no keys.
+std::unique_ptr<WindowSystem> createWindowSystem();
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/WindowSystem.h"
+
+namespace platform {
+
+// For sessions without a window system to talk to: finds nothing and sends nothing.
+class NullWindowSystem : public WindowSystem {
+public:
+    WindowInfo foreground() override { return {}; }
+    WindowInfo describe(WindowId) override { return {}; }
+    WindowId topLevelAt(const QPoint&) override { return 0; }
+    bool activate(WindowId) override { return false; }
+    bool activateByTitle(const QString&) override { return false; }
+    bool windowWithTitleExists(const QString&) override { return false; }
+    bool paste(WindowId) override { return false; }
+};
+
+} // namespace platform

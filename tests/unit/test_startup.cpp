@@ -1,0 +1,219 @@
+// The entry procedure: command line, first start, version record, single instance.
+
+#include "FakeDesktop.h"
+#include "common/store/Library.h"
+#include "common/store/Settings.h"
+#include "lumio/store/DefaultLibrary.h"
+#include "lumio/store/Program.h"
+#include "lumio/store/StartupRules.h"
+
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+using namespace lumio;
+
+Q_DECLARE_METATYPE(lumio::StartMode)
+
+namespace {
+
+long long scalar(const char* sql)
+{
+    return store::LibraryConnection().execAndGet(sql).getInt64();
+}
+
+// Records which windows the entry procedure opened, in order.
+struct WindowLog {
+    QStringList opened;
+    EntryWindows windows()
+    {
+        EntryWindows w;
+        w.settingsWindow = [this] { opened << "settings"; };
+        w.uploadWindow = [this] { opened << "upload"; };
+        w.addWindow = [this](const QString& path) { opened << "add " + path; };
+        w.loadTrayWindow = [this] { opened << "tray window"; };
+        w.addTrayIcon = [this] { opened << "tray icon"; };
+        w.loadPanel = [this](bool show) { opened << (show ? "panel shown" : "panel hidden"); };
+        return w;
+    }
+};
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    FakeDesktop m_desktop;
+
+    EntryOptions optionsFor(const QString& userData, const QString& commandLine = {})
+    {
+        EntryOptions o;
+        o.executableDir = m_dir.path() + "/bin";
+        o.userDataDir = userData;
+        o.commandLine = commandLine;
+        return o;
+    }
+
+private slots:
+    void init()
+    {
+        store::ShutdownLibrary();
+        ReleaseSingleInstance();
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<StartMode>("mode");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("empty") << "" << StartMode::Normal << "";
+        QTest::newRow("settings") << "QXTSZ" << StartMode::SettingsWindow << "";
+        QTest::newRow("upload") << "QBQSC" << StartMode::UploadWindow << "";
+        QTest::newRow("lower case is a picture") << "qxtsz" << StartMode::AddPicture << "qxtsz";
+        QTest::newRow("blank is kept") << "QXTSZ " << StartMode::AddPicture << "QXTSZ ";
+        QTest::newRow("picture path") << "/home/u/图片/笑.gif" << StartMode::AddPicture << "/home/u/图片/笑.gif";
+    }
+    void commandLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(StartMode, mode);
+        QFETCH(QString, picture);
+        const CommandLineDecision d = DecideCommandLine(text);
+        QCOMPARE(d.mode, mode);
+        QCOMPARE(d.picturePath, picture);
+        QCOMPARE(CommandLineText({"Lumio", "C:\\my", "pic.gif"}), QStringLiteral("C:\\my pic.gif"));
+    }
+
+    void appFolderIsPortableOnlyWithSettingsBesideProgram()
+    {
+        const QString exe = m_dir.path() + "/portable";
+        QDir().mkpath(exe);
+        QCOMPARE(ComputeAppFolder(exe, m_dir.path() + "/user"), m_dir.path() + "/user/");
+        QFile ini(exe + "/sys.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.close();
+        QCOMPARE(ComputeAppFolder(exe, m_dir.path() + "/user"), exe + "/");
+    }
+
+    void versionRecordText()
+    {
+        QCOMPARE(VersionRecordText(2, 0, 160), QStringLiteral("2.0160"));
+        QCOMPARE(VersionRecordText(3, 12, 5), QStringLiteral("3.125"));
+    }
+
+    void firstStartCreatesTheLibraryFolder()
+    {
+        const QString user = m_dir.path() + "/first";
+        WindowLog log;
+        QCOMPARE(RunEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
+        QCOMPARE(log.opened, QStringList({"tray window", "tray icon", "panel hidden"}));
+        const QString folder = user + "/";
+        QCOMPARE(Program().AppFolder, folder);
+
+        for (const char* f : {"dat.db", "sys.ini", "Images/smLoad.gif", "Images/LOAD.GIF", "Images/tb.ico"})
+            QVERIFY2(QFileInfo::exists(folder + f), f);
+        QCOMPARE(m_desktop.location, folder + "dat.db");
+        QCOMPARE(store::IniRead("UPDATE", "VER"), QStringLiteral("2.0160"));
+        QCOMPARE(store::IniRead("site", "SiteBase"), store::site::DefaultSiteBase);
+
+        QVERIFY(store::OpenLibrary(folder + "dat.db"));
+        // Categories: the series first, then the 28 picture categories, all fixed, positions 1..29.
+        QCOMPARE(scalar("SELECT COUNT(*) FROM FL WHERE LX=0"), 29LL);
+        QCOMPARE(QString::fromStdString(store::LibraryConnection().execAndGet("SELECT MC FROM FL WHERE XH=1").getString()),
+                 store::SeriesCategory);
+        QCOMPARE(scalar("SELECT MAX(XH) FROM FL"), 29LL);
+
+        // Character emoticons: eleven categories; the first needs two pages of 35.
+        QCOMPARE(scalar("SELECT COUNT(DISTINCT FL) FROM TSZF"), 11LL);
+        QVERIFY(scalar("SELECT COUNT(*) FROM TSZF WHERE FL='字符表情'") > 35);
+
+        // Pictures: enough for a full panel, spread over categories, three series, dense positions.
+        QVERIFY(scalar("SELECT COUNT(*) FROM TX") >= 150);
+        QVERIFY(scalar("SELECT COUNT(DISTINCT FL) FROM TX WHERE FL<>'系列'") >= 20);
+        QCOMPARE(scalar("SELECT COUNT(DISTINCT XLMC) FROM TX WHERE FL='系列'"), 3LL);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM TX WHERE FL='系列' AND XH=1"), 3LL);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM (SELECT FL FROM TX WHERE FL<>'系列' GROUP BY FL "
+                        "HAVING MIN(XH)<>1 OR MAX(XH)<>COUNT(*))"), 0LL);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM TX WHERE LJ <> 'm' || YTLJ OR BCBZ<>1"), 0LL);
+
+        // Every row's files exist; thumbnails are 39 x 39 BMP data under the picture's own name.
+        SQLite::Statement q(store::LibraryConnection(), "SELECT LJ, YTLJ FROM TX");
+        int animated = 0;
+        while (q.executeStep()) {
+            const QString lj = QString::fromStdString(q.getColumn(0).getString()).replace('\\', '/');
+            const QString ytlj = QString::fromStdString(q.getColumn(1).getString()).replace('\\', '/');
+            QVERIFY2(QFileInfo::exists(folder + ytlj), qPrintable(ytlj));
+            QImageReader thumb(folder + lj);
+            thumb.setDecideFormatFromContent(true);
+            QCOMPARE(thumb.format(), QByteArray("bmp"));
+            QCOMPARE(thumb.size(), QSize(39, 39));
+            QImageReader picture(folder + ytlj);
+            if (picture.supportsAnimation() && picture.imageCount() > 1)
+                ++animated;
+        }
+        QVERIFY(animated >= 5);
+    }
+
+    void secondStartKeepsVersionAndEndsEarly()
+    {
+        const QString user = m_dir.path() + "/second";
+        WindowLog first;
+        QCOMPARE(RunEntryProcedure(optionsFor(user), first.windows()), EntryResult::Running);
+        store::IniWrite("UPDATE", "VER", "1.5");
+
+        // An update file dropped meanwhile is merged by the second start, which then ends.
+        {
+            SQLite::Database upd((user + "/gxData.db").toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            upd.exec("CREATE TABLE TX (ID INTEGER PRIMARY KEY, FL TEXT, SM TEXT, XH INTEGER, LJ TEXT, YTLJ TEXT, "
+                     "SLTLJ TEXT, XLMC TEXT, XLXH INTEGER, BCBZ INTEGER, TPID INTEGER)");
+            upd.exec("INSERT INTO TX(FL,SM,XH,LJ,YTLJ,BCBZ) VALUES('开心','更新来的',1,'mFACE\\200903\\u.gif',"
+                     "'FACE\\200903\\u.gif',1)");
+        }
+        WindowLog second;
+        QCOMPARE(RunEntryProcedure(optionsFor(user), second.windows()), EntryResult::AlreadyRunning);
+        QCOMPARE(second.opened, QStringList());
+        QVERIFY(!QFileInfo::exists(user + "/gxData.db"));
+        QVERIFY(store::OpenLibrary(user + "/dat.db"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM TX WHERE SM='更新来的'"), 1LL);
+
+        // Once the first instance is gone, a start runs normally and still leaves VER alone.
+        ReleaseSingleInstance();
+        WindowLog third;
+        QCOMPARE(RunEntryProcedure(optionsFor(user), third.windows()), EntryResult::Running);
+        QCOMPARE(store::IniRead("UPDATE", "VER"), QStringLiteral("1.5"));
+    }
+
+    void singleWindowModesSkipEverythingElse_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("settings") << "QXTSZ" << "settings";
+        QTest::newRow("upload") << "QBQSC" << "upload";
+        QTest::newRow("add") << "qxtsz" << "add qxtsz";
+    }
+    void singleWindowModesSkipEverythingElse()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(QString, window);
+        const QString user = m_dir.path() + "/single";
+        // Another instance holds the lock: the single-window modes open anyway.
+        QVERIFY(AcquireSingleInstance(user + "/"));
+        WindowLog log;
+        QCOMPARE(RunEntryProcedure(optionsFor(user, commandLine), log.windows()), EntryResult::SingleWindow);
+        QCOMPARE(log.opened, QStringList({window}));
+    }
+
+    void standaloneShowsPanelAtOnce()
+    {
+        const QString user = m_dir.path() + "/standalone";
+        QDir().mkpath(user);
+        store::IniFile(user + "/sys.ini").write("set", "TKWZ", "2");
+        WindowLog log;
+        QCOMPARE(RunEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
+        QCOMPARE(log.opened.last(), QStringLiteral("panel shown"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "test_startup.moc"
