@@ -10,10 +10,10 @@ case "$action" in
     rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
     Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
     echo $! > "$pidfile"
-    for _ in $(seq 200); do DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-    DISPLAY="$display" openbox --sm-disable >/dev/null 2>&1 &
+    for _ in $(seq 600); do DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+    DISPLAY="$display" openbox --sm-disable >"/tmp/lumio-openbox-${display#:}.log" 2>&1 &
     echo $! >> "$pidfile"
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
       DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && exit 0
       sleep 0.05
     done

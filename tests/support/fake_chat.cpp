@@ -2,7 +2,7 @@
 // it appends one JSON line per event to the record file: "ready" once mapped, "paste" with what
 // the clipboard offered on Ctrl+V, "key" for any other key.
 //
-//   fake_chat --class TXGuiFoundation --title 与张三聊天中 --record /tmp/rec.jsonl [--geometry x,y,w,h]
+//   fake_chat --class TXGuiFoundation --caption 与张三聊天中 --record /tmp/rec.jsonl [--rect x,y,w,h]
 
 #include <QApplication>
 #include <QClipboard>
@@ -79,8 +79,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const QString cls = argValue(args, QStringLiteral("--class"), QStringLiteral("TXGuiFoundation"));
     ChatWindow w(argValue(args, QStringLiteral("--record"), QStringLiteral("/dev/null")));
-    w.setWindowTitle(argValue(args, QStringLiteral("--title"), QStringLiteral("聊天")));
-    const QStringList g = argValue(args, QStringLiteral("--geometry"), QStringLiteral("300,200,500,400")).split(',');
+    w.setWindowTitle(argValue(args, QStringLiteral("--caption"), QStringLiteral("聊天")));
+    const QStringList g = argValue(args, QStringLiteral("--rect"), QStringLiteral("300,200,500,400")).split(',');
     w.setGeometry(g.value(0).toInt(), g.value(1).toInt(), g.value(2).toInt(), g.value(3).toInt());
 
     // The class must be on the window before it is mapped: the window manager reads it then.
