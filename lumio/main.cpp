@@ -1,0 +1,59 @@
+// Lumio: the panel program.
+
+#include "lumio/panel/Form1.h"
+#include "lumio/shell/Form2.h"
+#include "lumio/store/Program.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumio"));
+    QApplication::setApplicationVersion(QStringLiteral(LUMIO_VERSION));
+    // The tray keeps the program alive while the panel is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    lumio::EntryOptions options;
+    options.executableDir = QApplication::applicationDirPath();
+    options.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    options.commandLine = lumio::CommandLineText(app.arguments());
+
+    lumio::Form2 tray;
+    lumio::Form1* panel = nullptr;
+    lumio::EntryWindows windows;
+    auto notYet = [](const char* what) {
+        std::fprintf(stderr, "Lumio: the %s is not part of this build yet.\n", what);
+    };
+    windows.settingsWindow = [&] { notYet("settings window"); };
+    windows.uploadWindow = [&] { notYet("upload window"); };
+    windows.addWindow = [&](const QString&) { notYet("add window"); };
+    windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::Program().AppFolder); };
+    windows.loadPanel = [&](bool show) {
+        panel = new lumio::Form1;
+        panel->loadFirstPage();
+        if (show) {
+            panel->move(200, 120);
+            panel->show();
+            lumio::RaiseWindow(panel);
+        }
+    };
+    lumio::SetBeforeExit([&] { tray.removeTrayIcon(); });
+    QObject::connect(&tray, &lumio::Form2::panelRequested, [&] {
+        if (panel) {
+            panel->show();
+            lumio::RaiseWindow(panel);
+        }
+    });
+
+    switch (lumio::RunEntryProcedure(options, windows)) {
+    case lumio::EntryResult::AlreadyRunning:
+    case lumio::EntryResult::SingleWindow:
+        return 0;
+    case lumio::EntryResult::Running:
+        break;
+    }
+    return app.exec();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Form1: the panel. This first version shows the library's series list, one page of thumbnails;
+// the full panel (tabs, categories, pages, search, skin) is built on top of it.
+
+#include <QWidget>
+
+namespace lumio {
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    // Fills the grid from the library (panel load).
+    void loadFirstPage();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    struct Cell {
+        QImage thumbnail;
+        QString description;
+    };
+    QList<Cell> m_cells;
+    int m_pageCount = 1;
+};
+
+} // namespace lumio
