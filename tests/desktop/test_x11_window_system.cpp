@@ -74,7 +74,7 @@ class TestX11WindowSystem : public QObject {
     {
         [&] { QVERIFY(m_x11.activateByTitle(title)); }();
         WindowId id = 0;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             const auto f = m_x11.foreground();
             id = f.title == title ? f.id : 0;
             return id != 0;
