@@ -1,0 +1,110 @@
+#include "common/ui/MM_TS.h"
+
+#include "common/controls/UButton.h"
+#include "common/ui/Skin.h"
+#include "common/ui/SkinnedFrame.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace lumio {
+
+QString ConfirmAnswer;
+
+namespace {
+
+MM_TS::Responder& responder()
+{
+    static MM_TS::Responder instance;
+    return instance;
+}
+
+} // namespace
+
+MM_TS::MM_TS(QWidget* owner)
+    : QDialog(owner)
+    , m_frame(new SkinnedFrame(this, skin::MM_TS))
+{
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    LLB1 = static_cast<QLabel*>(m_frame->createField(*skin::MM_TS.field("LLB1")));
+    LLB1->setWordWrap(true);
+    LLB1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    UButton1 = m_frame->button("UButton1");
+    UButton2 = m_frame->button("UButton2");
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(SelfCloseMs);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
+
+    connect(UButton1, &UButton::Click, this, [this] {
+        ConfirmAnswer = QStringLiteral("YES");
+        accept();
+    });
+    connect(UButton2, &UButton::Click, this, [this] {
+        ConfirmAnswer = QStringLiteral("NO");
+        reject();
+    });
+    // The timer closes the box without an answer: the previous one stays.
+    connect(Timer1, &QTimer::timeout, this, &QDialog::reject);
+}
+
+void MM_TS::makeNotice()
+{
+    UButton2->hide();
+    UButton1->move((width() - UButton1->width()) / 2, UButton1->y());
+}
+
+void MM_TS::showEvent(QShowEvent* event)
+{
+    // Centred on the owner's window, or on the screen when there is none.
+    QRect area;
+    if (auto* owner = parentWidget())
+        area = owner->window()->frameGeometry();
+    else if (auto* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    QDialog::showEvent(event);
+}
+
+int MM_TS::run()
+{
+    if (responder()) {
+        open();
+        responder()(*this);
+        while (isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return result();
+    }
+    return exec();
+}
+
+QString MM_TS::ask(QWidget* owner, const QString& text)
+{
+    MM_TS box(owner);
+    box.LLB1->setText(text);
+    box.run();
+    return ConfirmAnswer;
+}
+
+void MM_TS::notify(QWidget* owner, const QString& text, bool selfClose)
+{
+    MM_TS box(owner);
+    box.LLB1->setText(text);
+    box.makeNotice();
+    if (selfClose)
+        box.Timer1->start();
+    box.run();
+}
+
+void MM_TS::setResponder(Responder newResponder)
+{
+    responder() = std::move(newResponder);
+}
+
+} // namespace lumio

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace lumio {
+
+class SkinnedFrame;
+class UButton;
+
+// `ConfirmAnswer`: the answer of the last yes/no box, "YES" or "NO". A box that closes by its
+// timer or otherwise leaves it as it was.
+extern QString ConfirmAnswer;
+
+// `MM_TS`: the program's own skinned message box, used as a yes/no question and as a
+// one-button notice that may close itself after 2 seconds. Modal, centred on its owner,
+// not in the taskbar.
+class MM_TS : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int SelfCloseMs = 2000;
+
+    explicit MM_TS(QWidget* owner = nullptr);
+
+    // Turns the box into a notice: the second button hidden, the first one centred.
+    void makeNotice();
+
+    // Asks a question and returns `ConfirmAnswer` after the box has closed.
+    static QString ask(QWidget* owner, const QString& text);
+    // Shows a notice; with selfClose the box closes by itself after 2 seconds.
+    static void notify(QWidget* owner, const QString& text, bool selfClose = false);
+
+    // Tests answer boxes here instead of on screen. The responder gets each box, already
+    // filled in, and decides what happens to it (click a button, wait for its timer). An
+    // empty responder restores modal boxes.
+    using Responder = std::function<void(MM_TS& box)>;
+    static void setResponder(Responder responder);
+
+    QLabel* LLB1;       // the message
+    UButton* UButton1;  // yes (the notice's only button)
+    UButton* UButton2;  // no
+    QTimer* Timer1;     // closes a notice after 2 seconds
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int run();
+
+    SkinnedFrame* m_frame;
+};
+
+} // namespace lumio

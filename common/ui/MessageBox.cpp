@@ -1,0 +1,39 @@
+#include "common/ui/MessageBox.h"
+
+namespace lumio::messages {
+
+namespace {
+
+Handler& handler()
+{
+    static Handler instance;
+    return instance;
+}
+
+QMessageBox::StandardButton show(QWidget* parent, const Request& request)
+{
+    if (handler())
+        return handler()(request);
+    QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void information(QWidget* parent, const QString& text, const QString& caption)
+{
+    show(parent, {QMessageBox::Information, caption, text, QMessageBox::Ok});
+}
+
+QMessageBox::StandardButton question(QWidget* parent, const QString& text, const QString& caption,
+                                     QMessageBox::StandardButtons buttons)
+{
+    return show(parent, {QMessageBox::Question, caption, text, buttons});
+}
+
+void setHandler(Handler newHandler)
+{
+    handler() = std::move(newHandler);
+}
+
+} // namespace lumio::messages

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <functional>
+
+class QWidget;
+
+namespace lumio {
+
+// Lets a press of the left button on a window's own background move the window. The window
+// manager moves it when it can (as a press on a title bar would); when it refuses, the window
+// follows the pointer by hand until the button is released.
+class WindowDragger : public QObject {
+    Q_OBJECT
+
+public:
+    // `allowed` is asked at every press; the panel, for one, can be dragged only when it
+    // stands alone. Without it the window can always be dragged.
+    explicit WindowDragger(QWidget* window, std::function<bool()> allowed = {});
+
+    void setAllowed(std::function<bool()> allowed);
+    // Whether the last drag moved the window by hand (no window manager help).
+    bool movedByHand() const { return m_byHand; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+    std::function<bool()> m_allowed;
+    bool m_dragging = false;
+    bool m_byHand = false;
+    QPoint m_grabOffset;
+};
+
+} // namespace lumio

@@ -1,0 +1,115 @@
+#include "common/controls/UButton.h"
+#include "common/ui/MM_TS.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+using lumio::ConfirmAnswer;
+using lumio::MM_TS;
+
+namespace {
+
+void clickFace(lumio::UButton* button)
+{
+    auto* face = button->findChild<QLabel*>("pic1");
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, face->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, face->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(face, &press);
+    QCoreApplication::sendEvent(face, &release);
+}
+
+} // namespace
+
+class TestMM_TS : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void answers_data();
+    void answers();
+    void noticeClosesItselfAndKeepsTheAnswer();
+    void noticeShowsOneCentredButton();
+    void centredOnItsOwner();
+};
+
+void TestMM_TS::cleanup()
+{
+    MM_TS::setResponder({});
+}
+
+void TestMM_TS::answers_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("yes") << "NO" << "UButton1" << "YES";
+    QTest::newRow("no") << "YES" << "UButton2" << "NO";
+}
+
+void TestMM_TS::answers()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, button);
+    QFETCH(QString, answer);
+    ConfirmAnswer = before;
+    QString shownText;
+    MM_TS::setResponder([&](MM_TS& box) {
+        shownText = box.LLB1->text();
+        QVERIFY(box.isModal());
+        QVERIFY(box.UButton2->isVisible());
+        clickFace(button == "UButton1" ? box.UButton1 : box.UButton2);
+    });
+    QCOMPARE(MM_TS::ask(nullptr, "确定要删除吗？"), answer);
+    QCOMPARE(ConfirmAnswer, answer);
+    QCOMPARE(shownText, QString("确定要删除吗？"));
+}
+
+void TestMM_TS::noticeClosesItselfAndKeepsTheAnswer()
+{
+    ConfirmAnswer = "NO";
+    QElapsedTimer clock;
+    clock.start();
+    MM_TS::setResponder([&](MM_TS& box) { QVERIFY(box.Timer1->isActive()); });
+    MM_TS::notify(nullptr, "表情已经复制到剪贴板", true);
+    QVERIFY(clock.elapsed() >= MM_TS::SelfCloseMs);
+    QVERIFY(clock.elapsed() < MM_TS::SelfCloseMs + 1500);
+    QCOMPARE(ConfirmAnswer, QString("NO"));
+}
+
+void TestMM_TS::noticeShowsOneCentredButton()
+{
+    MM_TS box;
+    box.makeNotice();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(!box.UButton2->isVisible());
+    QVERIFY(box.UButton1->isVisible());
+    QCOMPARE(box.size(), QSize(254, 104));
+    QCOMPARE(box.UButton1->geometry(), QRect(97, 72, 59, 20));
+    QVERIFY(!box.Timer1->isActive());
+}
+
+void TestMM_TS::centredOnItsOwner()
+{
+    QWidget owner;
+    owner.setGeometry(300, 200, 400, 300);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    MM_TS box(&owner);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QPoint offset = box.frameGeometry().center() - owner.frameGeometry().center();
+    QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1, "centred to the pixel");
+    QVERIFY(box.windowFlags().testFlag(Qt::FramelessWindowHint));
+    // A tool window stays out of the taskbar.
+    QCOMPARE(box.windowType(), Qt::Tool);
+}
+
+QTEST_MAIN(TestMM_TS)
+#include "tst_MM_TS.moc"
