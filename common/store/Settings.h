@@ -4,6 +4,8 @@
 // Every read opens the file again so that values written meanwhile by Reaplet or by hand are
 // seen; every write replaces the file atomically so that a reader never sees half a file.
 
+#include "common/net/AccessCode.h"
+
 #include <QString>
 #include <optional>
 
@@ -49,7 +51,7 @@ inline const QString Section = QStringLiteral("site");
 inline const QString DefaultSiteBase = QStringLiteral("http://127.0.0.1:8765/");
 inline const QString DefaultUploadSite = QStringLiteral("http://127.0.0.1:8765/box/upload/index.asp");
 inline const QString DefaultFaceSite = QStringLiteral("http://127.0.0.1:8765/");
-inline const QString DefaultAccessCode = QStringLiteral("200903251237");
+inline const QString DefaultAccessCode = QString::fromLatin1(net::DefaultAccessCode);
 } // namespace site
 // Base address of the web service, always ending in "/".
 QString SiteBase();
