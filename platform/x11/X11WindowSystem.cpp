@@ -54,6 +54,23 @@ std::vector<Window> windowList(Display* d, Window root, const char* property)
     return list;
 }
 
+// The window manager's list of client windows (bottom to top for the stacking list); without a
+// window manager, the root's children in stacking order.
+std::vector<Window> topLevelWindows(Display* d, const char* wmList)
+{
+    const Window root = DefaultRootWindow(d);
+    std::vector<Window> list = windowList(d, root, wmList);
+    if (list.empty()) {
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(d, root, &r, &parent, &children, &n) && children) {
+            list.assign(children, children + n);
+            XFree(children);
+        }
+    }
+    return list;
+}
+
 // Swallows errors about windows that vanished between two requests.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -165,16 +182,7 @@ WindowId X11WindowSystem::topLevelAt(const QPoint& p)
     if (!m_display)
         return 0;
     ErrorTrap trap(m_display);
-    const Window root = DefaultRootWindow(m_display);
-    std::vector<Window> stack = windowList(m_display, root, "_NET_CLIENT_LIST_STACKING");
-    if (stack.empty()) {
-        Window r = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (XQueryTree(m_display, root, &r, &parent, &children, &n) && children) {
-            stack.assign(children, children + n);
-            XFree(children);
-        }
-    }
+    const std::vector<Window> stack = topLevelWindows(m_display, "_NET_CLIENT_LIST_STACKING");
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         XWindowAttributes a{};
         if (!XGetWindowAttributes(m_display, *it, &a) || a.map_state != IsViewable)
@@ -214,17 +222,7 @@ WindowId X11WindowSystem::findByTitle(const QString& title)
     if (!m_display)
         return 0;
     ErrorTrap trap(m_display);
-    const Window root = DefaultRootWindow(m_display);
-    std::vector<Window> clients = windowList(m_display, root, "_NET_CLIENT_LIST");
-    if (clients.empty()) {
-        Window r = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (XQueryTree(m_display, root, &r, &parent, &children, &n) && children) {
-            clients.assign(children, children + n);
-            XFree(children);
-        }
-    }
-    for (Window w : clients) {
+    for (Window w : topLevelWindows(m_display, "_NET_CLIENT_LIST")) {
         if (describe(w).title == title)
             return w;
     }
