@@ -50,7 +50,7 @@ CaptionStyle captionStyle(const QString& art)
     if (art.startsWith(u"chip-"))
         return {rgb(0x6E7D14), Qt::white, grey, 11, false, Qt::AlignCenter};
     if (art.startsWith(u"tab-"))
-        return {rgb(Orange), rgb(Orange), grey, 12, false, Qt::AlignCenter};
+        return {rgb(Orange), rgb(Orange), grey, 11, false, Qt::AlignCenter};
     if (art.startsWith(u"tile-"))
         return {dark, rgb(0xE05A00), grey, 12, false, Qt::AlignCenter};
     if (art.startsWith(u"glyph-"))

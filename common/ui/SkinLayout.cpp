@@ -96,12 +96,13 @@ constexpr Element Form1Elements[] = {
     {"Picture6", QRect(147, 477, 120, 19), "page-cover", nullptr, nullptr, K::Picture, true},
 };
 
+// The five tab captions, at the places of the tab buttons `LLB1(0)` … `LLB1(4)`.
 constexpr Caption Form1Captions[] = {
-    {QRect(8, 28, 41, 15), "QQ表情", Olive, 12, false, Qt::AlignCenter},
-    {QRect(56, 28, 53, 15), "字符表情", Olive, 12, false, Qt::AlignCenter},
-    {QRect(116, 28, 41, 15), "小工具", Olive, 12, false, Qt::AlignCenter},
-    {QRect(164, 28, 49, 15), "QQ资源", Olive, 12, false, Qt::AlignCenter},
-    {QRect(216, 28, 29, 15), "帮助", Olive, 12, false, Qt::AlignCenter},
+    {QRect(8, 28, 41, 15), "QQ表情", Olive, 11, false, Qt::AlignCenter},
+    {QRect(56, 28, 53, 15), "字符表情", Olive, 11, false, Qt::AlignCenter},
+    {QRect(116, 28, 41, 15), "小工具", Olive, 11, false, Qt::AlignCenter},
+    {QRect(164, 28, 49, 15), "QQ资源", Olive, 11, false, Qt::AlignCenter},
+    {QRect(216, 28, 29, 15), "帮助", Olive, 11, false, Qt::AlignCenter},
 };
 
 constexpr Field Form1Fields[] = {

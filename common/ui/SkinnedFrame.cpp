@@ -96,6 +96,9 @@ QWidget* SkinnedFrame::createField(const skin::Field& field)
     case skin::FieldKind::Multiline: {
         auto* edit = new QPlainTextEdit(m_window);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAnywhere);
         widget = edit;
         break;
     }

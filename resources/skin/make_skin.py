@@ -62,8 +62,9 @@ def leaves(x, y, s, opacity):
     return "".join(out)
 
 
-def window_background(name, w, h, outline, band):
-    """Body with a soft gradient, a green title band of `band` pixels and a 1-pixel frame."""
+def window_background(name, w, h, outline, band, sprig=True):
+    """Body with a soft gradient, a green title band of `band` pixels and a 1-pixel frame;
+    `sprig` puts the leaves in the bottom right corner where no control stands."""
     poly = pts(outline)
     parts = [f'<defs>{grad("body", BODY_TOP, BODY_BOTTOM)}{grad("band", "#A6CF45", GREEN)}'
              '</defs>',
@@ -75,8 +76,9 @@ def window_background(name, w, h, outline, band):
         parts.append(f'<rect x="0" y="1" width="{w}" height="1" fill="#ffffff" opacity="0.35"/>')
     else:
         parts.append(f'<rect x="0" y="0" width="{w}" height="4" fill="url(#band)"/>')
-    parts.append(leaves(w - 22, h - 8, 16, 0.35))
-    parts.append(leaves(w - 40, h - 4, 10, 0.25))
+    if sprig:
+        parts.append(leaves(w - 22, h - 8, 16, 0.35))
+        parts.append(leaves(w - 40, h - 4, 10, 0.25))
     parts.append('</g>')
     # What lies outside the outline (band corners, the outer half of the 2-pixel frame) is cut
     # away by the window mask, which uses the same outline.
@@ -134,7 +136,6 @@ def edit_background():
             p.append(f'<rect x="{x - 0.5}" y="{y - 0.5}" width="40" height="40" rx="2" fill="#ffffff" '
                      f'stroke="#E6F1C2"/>')
     p.append(f'<rect x="0" y="503" width="{w}" height="1" fill="{LIME}"/>')
-    p.append(leaves(w - 22, h - 6, 14, 0.3))
     p.append('</g>')
     p.append(f'<polygon points="{poly}" fill="none" stroke="{GREEN}" stroke-width="2"/>')
     write("bg-edit", "\n".join(p), w, h)
@@ -437,13 +438,13 @@ def main():
     edit_background()
     window_background("bg-dialog", 254, 104, rect_outline(254, 104), 0)
     window_background("bg-dialog-tall", 254, 254, rect_outline(254, 254), 0)
-    window_background("bg-copy", 255, 254, rect_outline(255, 254), 26)
+    window_background("bg-copy", 255, 254, rect_outline(255, 254), 26, False)
     window_background("bg-add", 398, 280, shape_outline(398, 280, 4, 60, 2), 28)
     window_background("bg-import", 398, 280, shape_outline(398, 280, 3, 45, 1), 28)
     window_background("bg-capture", 399, 280, shape_outline(399, 280, 3, 45, 1), 28)
-    window_background("bg-settings", 459, 260, shape_outline(459, 260, 4, 60, 2), 28)
-    window_background("bg-updater", 287, 180, shape_outline(287, 180, 4, 60, 2), 25)
-    window_background("bg-notice", 250, 163, shape_outline(250, 163, 3, 45, 1), 21)
+    window_background("bg-settings", 459, 260, shape_outline(459, 260, 4, 60, 2), 28, False)
+    window_background("bg-updater", 287, 180, shape_outline(287, 180, 4, 60, 2), 25, False)
+    window_background("bg-notice", 250, 163, shape_outline(250, 163, 3, 45, 1), 21, False)
     for w, h in ((59, 20), (81, 25), (75, 25)):
         text_button(w, h)
     for w, h in ((40, 15), (42, 17), (45, 17), (49, 17), (44, 15), (41, 15), (37, 17), (41, 17)):
