@@ -1,5 +1,7 @@
 #include "common/store/Library.h"
 
+#include "common/store/SearchIndex.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +55,8 @@ void CreateSchema(SQLite::Database& db)
         CREATE INDEX IF NOT EXISTS TX_TPID ON TX(TPID);
         CREATE INDEX IF NOT EXISTS TSZF_FL_ID ON TSZF(FL, ID);
     )sql");
+    // Also the upgrade of a version-1 file: its rows are indexed when the search index is made.
+    CreateSearchIndex(db);
     if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
         db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
 }

@@ -16,7 +16,7 @@ namespace store {
 // Categories and series: the category that groups numbered series of pictures.
 inline const QString SeriesCategory = QStringLiteral("系列");
 // The schema this code writes; PRAGMA user_version holds it.
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 // Milliseconds a statement waits for another program's write lock before failing.
 constexpr int BusyTimeoutMs = 5000;
 

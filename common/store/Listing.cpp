@@ -4,11 +4,49 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
+
 namespace store {
 
 namespace {
 QString text(const SQLite::Column& c) { return c.isNull() ? QString() : QString::fromStdString(c.getString()); }
+
+long long scalar(const char* sql, const QString& a, const QString& b = QString())
+{
+    if (!LibraryIsOpen())
+        return 0;
+    try {
+        SQLite::Statement q(LibraryConnection(), sql);
+        q.bind(1, a.toStdString());
+        if (!b.isNull())
+            q.bind(2, b.toStdString());
+        return q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getInt64() : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::vector<ListedItem> readItems(SQLite::Statement& q)
+{
+    std::vector<ListedItem> items;
+    while (q.executeStep())
+        items.push_back(ReadListedItem(q));
+    return items;
+}
 } // namespace
+
+ListedItem ReadListedItem(SQLite::Statement& q)
+{
+    ListedItem it;
+    it.id = q.getColumn(0).getInt64();
+    it.description = text(q.getColumn(1));
+    it.thumbnailPath = text(q.getColumn(2));
+    it.saveFlag = q.getColumn(3).getInt();
+    it.pictureUrl = text(q.getColumn(4));
+    it.picturePath = text(q.getColumn(5));
+    it.seriesName = text(q.getColumn(6));
+    return it;
+}
 
 int PagesFor(long long count)
 {
@@ -73,6 +111,68 @@ std::vector<SeriesCover> ReadSeriesCovers(int first, int last)
     } catch (const std::exception&) {
     }
     return covers;
+}
+
+long long CountSeriesCovers()
+{
+    return scalar("SELECT COUNT(*) FROM TX WHERE FL=? AND XH=1", SeriesCategory);
+}
+
+long long CategoryLength(const QString& category)
+{
+    if (category == SeriesCategory)
+        return CountCategoryItems(category);
+    return scalar("SELECT MAX(XH) FROM TX WHERE FL=?", category);
+}
+
+std::vector<ListedItem> ReadCategoryItems(const QString& category, int first, int last)
+{
+    first = std::max(first, 1);
+    if (!LibraryIsOpen() || last < first)
+        return {};
+    try {
+        if (category == SeriesCategory) {
+            // Every series numbers its members from 1: positions repeat, so count rows instead.
+            SQLite::Statement q(LibraryConnection(), std::string("SELECT ") + ListedItemColumns +
+                                                         " FROM TX WHERE FL=? ORDER BY XH, ID LIMIT ? OFFSET ?");
+            q.bind(1, category.toStdString());
+            q.bind(2, last - first + 1);
+            q.bind(3, first - 1);
+            return readItems(q);
+        }
+        SQLite::Statement q(LibraryConnection(), std::string("SELECT ") + ListedItemColumns +
+                                                     " FROM TX WHERE FL=? AND XH BETWEEN ? AND ? ORDER BY XH, ID");
+        q.bind(1, category.toStdString());
+        q.bind(2, first);
+        q.bind(3, last);
+        return readItems(q);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+long long CountSeriesMembers(const QString& seriesName)
+{
+    return scalar("SELECT MAX(XH) FROM TX WHERE FL=? AND XLMC=?", SeriesCategory, seriesName);
+}
+
+std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, int last)
+{
+    first = std::max(first, 1);
+    if (!LibraryIsOpen() || last < first)
+        return {};
+    try {
+        SQLite::Statement q(LibraryConnection(),
+                            std::string("SELECT ") + ListedItemColumns +
+                                " FROM TX WHERE FL=? AND XLMC=? AND XH BETWEEN ? AND ? ORDER BY XH, ID");
+        q.bind(1, SeriesCategory.toStdString());
+        q.bind(2, seriesName.toStdString());
+        q.bind(3, first);
+        q.bind(4, last);
+        return readItems(q);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 } // namespace store

@@ -4,6 +4,8 @@
 #include <QString>
 #include <vector>
 
+namespace SQLite { class Statement; }
+
 namespace store {
 
 // Cells in one page of the panel's grid.
@@ -30,5 +32,34 @@ struct SeriesCover {
 };
 // Covers in series order; positions first..last (1-based) of that list only.
 std::vector<SeriesCover> ReadSeriesCovers(int first, int last);
+// Cells of the series list: one per cover.
+long long CountSeriesCovers();
+
+// One picture emoticon as a page of the panel lists it.
+struct ListedItem {
+    long long id = 0;      // ID
+    QString description;   // SM
+    QString thumbnailPath; // LJ
+    int saveFlag = 0;      // BCBZ
+    QString pictureUrl;    // SLTLJ
+    QString picturePath;   // YTLJ
+    QString seriesName;    // XLMC
+};
+
+// The columns ReadListedItem expects, in its order.
+inline constexpr const char* ListedItemColumns = "ID,SM,LJ,BCBZ,SLTLJ,YTLJ,XLMC";
+// The item at the statement's current row (selected with ListedItemColumns).
+ListedItem ReadListedItem(SQLite::Statement& q);
+
+// Items of a category listing. Positions inside a category are 1..n without gaps, so the last
+// position is the count and costs one index seek; the series category, whose positions repeat
+// once per series, is counted row by row.
+long long CategoryLength(const QString& category);
+// Items first..last (1-based) of a category in position order. Outside the series category a
+// page is a range of positions, read straight from the (FL, XH) index.
+std::vector<ListedItem> ReadCategoryItems(const QString& category, int first, int last);
+// Members of one series (positions 1..k without gaps, like a category).
+long long CountSeriesMembers(const QString& seriesName);
+std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, int last);
 
 } // namespace store
