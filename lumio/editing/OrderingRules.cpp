@@ -1,0 +1,497 @@
+#include "lumio/editing/OrderingRules.h"
+
+#include "common/store/Library.h"
+#include "common/store/Listing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <set>
+
+namespace editing {
+
+namespace {
+
+std::string u8(const QString& s) { return s.toStdString(); }
+QString text(const SQLite::Column& c) { return c.isNull() ? QString() : QString::fromStdString(c.getString()); }
+
+// The item as the library holds it now.
+struct Resolved {
+    bool wholeSeries = false;
+    long long id = 0;   // pictures only
+    QString category;   // FL
+    QString seriesName; // XLMC
+    int position = 0;   // XH
+    int seriesOrder = 0; // XLXH
+};
+
+// The list an item is ordered in: its column and the condition that selects the list's rows.
+// Column names and conditions are fixed texts; names are always bound.
+struct Scope {
+    const char* column = "XH";
+    const char* where = "FL=?";
+    std::vector<std::string> values;
+
+    int bind(SQLite::Statement& s, int index) const
+    {
+        for (const auto& v : values)
+            s.bind(index++, v);
+        return index;
+    }
+};
+
+Scope scopeOf(const Resolved& r)
+{
+    if (r.wholeSeries)
+        return {"XLXH", "FL=?", {u8(store::SeriesCategory)}};
+    if (r.category == store::SeriesCategory)
+        return {"XH", "FL=? AND XLMC=?", {u8(store::SeriesCategory), u8(r.seriesName)}};
+    return {"XH", "FL=?", {u8(r.category)}};
+}
+
+int positionOf(const Resolved& r) { return r.wholeSeries ? r.seriesOrder : r.position; }
+
+std::optional<Resolved> pictureFrom(SQLite::Statement& q)
+{
+    if (!q.executeStep())
+        return std::nullopt;
+    Resolved r;
+    r.id = q.getColumn(0).getInt64();
+    r.category = text(q.getColumn(1));
+    r.seriesName = text(q.getColumn(2));
+    r.position = q.getColumn(3).getInt();
+    r.seriesOrder = q.getColumn(4).getInt();
+    return r;
+}
+
+std::optional<Resolved> resolve(SQLite::Database& db, const ItemRef& item)
+{
+    switch (item.kind) {
+    case ItemRef::Kind::PictureId: {
+        SQLite::Statement q(db, "SELECT ID,FL,XLMC,XH,XLXH FROM TX WHERE ID=?");
+        q.bind(1, static_cast<int64_t>(item.id));
+        return pictureFrom(q);
+    }
+    case ItemRef::Kind::PictureInCategory: {
+        SQLite::Statement q(db, "SELECT ID,FL,XLMC,XH,XLXH FROM TX WHERE FL=? AND XH=? ORDER BY ID LIMIT 1");
+        q.bind(1, u8(item.list));
+        q.bind(2, item.position);
+        return pictureFrom(q);
+    }
+    case ItemRef::Kind::PictureInSeries: {
+        SQLite::Statement q(db, "SELECT ID,FL,XLMC,XH,XLXH FROM TX WHERE FL=? AND XLMC=? AND XH=? "
+                                "ORDER BY ID LIMIT 1");
+        q.bind(1, u8(store::SeriesCategory));
+        q.bind(2, u8(item.list));
+        q.bind(3, item.position);
+        return pictureFrom(q);
+    }
+    case ItemRef::Kind::Series: {
+        SQLite::Statement q(db, "SELECT MIN(XLXH), COUNT(*) FROM TX WHERE FL=? AND XLMC=?");
+        q.bind(1, u8(store::SeriesCategory));
+        q.bind(2, u8(item.list));
+        if (!q.executeStep() || q.getColumn(1).getInt() == 0)
+            return std::nullopt;
+        Resolved r;
+        r.wholeSeries = true;
+        r.category = store::SeriesCategory;
+        r.seriesName = item.list;
+        r.seriesOrder = q.getColumn(0).getInt();
+        return r;
+    }
+    }
+    return std::nullopt;
+}
+
+// Highest position of the list; under the ordering invariants this is its size.
+int listMax(SQLite::Database& db, const Scope& s)
+{
+    SQLite::Statement q(db, std::string("SELECT COALESCE(MAX(") + s.column + "),0) FROM TX WHERE " + s.where);
+    s.bind(q, 1);
+    return q.executeStep() ? q.getColumn(0).getInt() : 0;
+}
+
+bool positionTaken(SQLite::Database& db, const Scope& s, int position)
+{
+    SQLite::Statement q(db, std::string("SELECT 1 FROM TX WHERE ") + s.where + " AND " + s.column + "=? LIMIT 1");
+    q.bind(s.bind(q, 1), position);
+    return q.executeStep();
+}
+
+// The row a cell shows for position `position` of the list; for the series list, the series' cover.
+std::optional<CellRow> rowAt(SQLite::Database& db, const Scope& s, int position)
+{
+    SQLite::Statement q(db, std::string("SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ FROM TX WHERE ") + s.where +
+                                " AND " + s.column + "=? ORDER BY XH, ID LIMIT 1");
+    q.bind(s.bind(q, 1), position);
+    if (!q.executeStep())
+        return std::nullopt;
+    CellRow r;
+    r.id = q.getColumn(0).getInt64();
+    r.category = text(q.getColumn(1));
+    r.description = text(q.getColumn(2));
+    r.position = q.getColumn(3).getInt();
+    r.thumbnailPath = text(q.getColumn(4));
+    r.picturePath = text(q.getColumn(5));
+    r.pictureUrl = text(q.getColumn(6));
+    r.seriesName = text(q.getColumn(7));
+    r.seriesOrder = q.getColumn(8).getInt();
+    r.saveFlag = q.getColumn(9).getInt();
+    return r;
+}
+
+// Takes the write lock at the start, so another program cannot change the list between our
+// reading of positions and our writing of them.
+SQLite::Transaction begin(SQLite::Database& db)
+{
+    return SQLite::Transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+}
+
+MoveResult moveByOne(SQLite::Database& db, const ItemRef& item, bool forward, int listEnd)
+{
+    MoveResult result;
+    try {
+        auto tx = begin(db);
+        const auto r = resolve(db, item);
+        if (!r) {
+            result.outcome = Outcome::NotFound;
+            return result;
+        }
+        const Scope s = scopeOf(*r);
+        const int p = positionOf(*r);
+        const int q = forward ? p - 1 : p + 1;
+        result.from = p;
+        result.to = p;
+        if ((forward && p <= 1) || (!forward && listEnd != NoListEnd && p >= listEnd - 1) ||
+            !positionTaken(db, s, q)) {
+            result.outcome = Outcome::Unchanged;
+            return result;
+        }
+        // Both items change places in one statement; for the series list this moves every row of
+        // both series, as they share their XLXH.
+        const std::string col = s.column;
+        SQLite::Statement swap(db, "UPDATE TX SET " + col + "=CASE WHEN " + col + "=? THEN ? ELSE ? END WHERE " +
+                                       s.where + " AND " + col + " IN (?,?)");
+        swap.bind(1, p);
+        swap.bind(2, q);
+        swap.bind(3, p);
+        int i = s.bind(swap, 4);
+        swap.bind(i, p);
+        swap.bind(i + 1, q);
+        swap.exec();
+        result.neighbour = rowAt(db, s, p);
+        tx.commit();
+        result.to = q;
+        result.outcome = Outcome::Done;
+    } catch (const std::exception&) {
+        result = MoveResult{};
+    }
+    return result;
+}
+
+int readPositionOrSize(SQLite::Database& db, const ItemRef& item, bool size)
+{
+    try {
+        const auto r = resolve(db, item);
+        if (!r)
+            return 0;
+        return size ? listMax(db, scopeOf(*r)) : positionOf(*r);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+ItemRef PictureById(long long id) { return {ItemRef::Kind::PictureId, id, {}, 0}; }
+ItemRef PictureAt(const QString& category, int position) { return {ItemRef::Kind::PictureInCategory, 0, category, position}; }
+ItemRef SeriesPictureAt(const QString& seriesName, int position)
+{
+    return {ItemRef::Kind::PictureInSeries, 0, seriesName, position};
+}
+ItemRef SeriesNamed(const QString& seriesName) { return {ItemRef::Kind::Series, 0, seriesName, 0}; }
+
+MoveResult MoveForward(SQLite::Database& db, const ItemRef& item) { return moveByOne(db, item, true, NoListEnd); }
+MoveResult MoveBack(SQLite::Database& db, const ItemRef& item, int listEnd) { return moveByOne(db, item, false, listEnd); }
+
+GridUpdate PlanGridUpdate(int actedCell, bool forward)
+{
+    const int other = forward ? actedCell - 1 : actedCell + 1;
+    if (other >= 0 && other < store::ItemsPerPage)
+        return {GridUpdate::Kind::ExchangeCells, actedCell, other};
+    return {GridUpdate::Kind::RefillFromNeighbour, actedCell, actedCell};
+}
+
+Outcome Locate(SQLite::Database& db, const ItemRef& item, int target)
+{
+    try {
+        auto tx = begin(db);
+        const auto r = resolve(db, item);
+        if (!r)
+            return Outcome::NotFound;
+        const Scope s = scopeOf(*r);
+        const int a = positionOf(*r);
+        if (target < 1 || target > listMax(db, s))
+            return Outcome::Refused;
+        if (target == a)
+            return Outcome::Unchanged;
+        // The item jumps to the target and everything in between steps one place towards where
+        // it was: a single pass over the range, served by the (FL, XH) index.
+        const std::string col = s.column;
+        SQLite::Statement shift(db, "UPDATE TX SET " + col + "=CASE WHEN " + col + "=? THEN ? ELSE " + col +
+                                        "+? END WHERE " + s.where + " AND " + col + " BETWEEN ? AND ?");
+        shift.bind(1, a);
+        shift.bind(2, target);
+        shift.bind(3, a < target ? -1 : 1);
+        const int i = s.bind(shift, 4);
+        shift.bind(i, std::min(a, target));
+        shift.bind(i + 1, std::max(a, target));
+        shift.exec();
+        tx.commit();
+        return Outcome::Done;
+    } catch (const std::exception&) {
+        return Outcome::Failed;
+    }
+}
+
+LocateTarget CheckLocateTarget(const QString& typed, int listEnd)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {LocateTarget::Kind::Empty, 0};
+    // Digits only: signs, decimal points and other scripts' digits are not a position.
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return {LocateTarget::Kind::Invalid, 0};
+    }
+    bool ok = false;
+    const long long v = t.toLongLong(&ok);
+    if (!ok || v < 1 || v > listEnd - 1)
+        return {LocateTarget::Kind::Invalid, 0};
+    return {LocateTarget::Kind::Valid, static_cast<int>(v)};
+}
+
+std::optional<Outcome> Q_DW(SQLite::Database& db, const ItemRef& item, const QString& targetText, int listEnd)
+{
+    const LocateTarget t = CheckLocateTarget(targetText, listEnd);
+    if (t.kind != LocateTarget::Kind::Valid)
+        return std::nullopt;
+    return Locate(db, item, t.value);
+}
+
+int CurrentPosition(SQLite::Database& db, const ItemRef& item) { return readPositionOrSize(db, item, false); }
+int ListSize(SQLite::Database& db, const ItemRef& item) { return readPositionOrSize(db, item, true); }
+
+bool CloseUpSeriesOrder(SQLite::Database& db, const QString& seriesName, int seriesOrder)
+{
+    SQLite::Statement left(db, "SELECT 1 FROM TX WHERE FL=? AND XLMC=? LIMIT 1");
+    left.bind(1, u8(store::SeriesCategory));
+    left.bind(2, u8(seriesName));
+    if (left.executeStep())
+        return false;
+    SQLite::Statement close(db, "UPDATE TX SET XLXH=XLXH-1 WHERE FL=? AND XLXH>?");
+    close.bind(1, u8(store::SeriesCategory));
+    close.bind(2, seriesOrder);
+    close.exec();
+    return true;
+}
+
+Outcome MoveToCategory(SQLite::Database& db, const ItemRef& item, const QString& target)
+{
+    try {
+        auto tx = begin(db);
+        const auto r = resolve(db, item);
+        if (!r)
+            return Outcome::NotFound;
+        if (r->wholeSeries)
+            return Outcome::Unchanged;
+        if (target.isEmpty() || target == store::SeriesCategory)
+            return Outcome::Refused;
+        SQLite::Statement known(db, "SELECT 1 FROM FL WHERE MC=?");
+        known.bind(1, u8(target));
+        if (!known.executeStep())
+            return Outcome::Refused;
+
+        SQLite::Statement last(db, "SELECT COALESCE(MAX(XH),0)+1 FROM TX WHERE FL=?");
+        last.bind(1, u8(target));
+        last.executeStep();
+        const int end = last.getColumn(0).getInt();
+
+        SQLite::Statement move(db, "UPDATE TX SET FL=?,XH=?,XLMC='',XLXH=0 WHERE ID=?");
+        move.bind(1, u8(target));
+        move.bind(2, end);
+        move.bind(3, static_cast<int64_t>(r->id));
+        move.exec();
+
+        // Close the gap in the list it left. Moved into its own category, the picture stood at
+        // end (past the gap) and so ends up last.
+        const Scope s = scopeOf(*r);
+        SQLite::Statement close(db, std::string("UPDATE TX SET XH=XH-1 WHERE ") + s.where + " AND XH>?");
+        close.bind(s.bind(close, 1), r->position);
+        close.exec();
+        if (r->category == store::SeriesCategory)
+            CloseUpSeriesOrder(db, r->seriesName, r->seriesOrder);
+        tx.commit();
+        return Outcome::Done;
+    } catch (const std::exception&) {
+        return Outcome::Failed;
+    }
+}
+
+namespace {
+
+// Removes one picture row and closes up its list; collects its files.
+void deletePicture(SQLite::Database& db, long long id, QStringList& files, int& rows)
+{
+    SQLite::Statement read(db, "SELECT ID,FL,XLMC,XH,XLXH,LJ,YTLJ FROM TX WHERE ID=?");
+    read.bind(1, static_cast<int64_t>(id));
+    auto r = pictureFrom(read);
+    if (!r)
+        return; // already removed with its series earlier in this delete
+    files << text(read.getColumn(5)) << text(read.getColumn(6));
+
+    SQLite::Statement del(db, "DELETE FROM TX WHERE ID=?");
+    del.bind(1, static_cast<int64_t>(id));
+    rows += del.exec();
+    const Scope s = scopeOf(*r);
+    SQLite::Statement close(db, std::string("UPDATE TX SET XH=XH-1 WHERE ") + s.where + " AND XH>?");
+    close.bind(s.bind(close, 1), r->position);
+    close.exec();
+    if (r->category == store::SeriesCategory)
+        CloseUpSeriesOrder(db, r->seriesName, r->seriesOrder);
+}
+
+void deleteSeries(SQLite::Database& db, const QString& name, QStringList& files, int& rows)
+{
+    const std::string series = u8(store::SeriesCategory);
+    SQLite::Statement read(db, "SELECT LJ,YTLJ,XLXH FROM TX WHERE FL=? AND XLMC=? ORDER BY XLXH");
+    read.bind(1, series);
+    read.bind(2, u8(name));
+    std::optional<int> order;
+    while (read.executeStep()) {
+        files << text(read.getColumn(0)) << text(read.getColumn(1));
+        if (!order)
+            order = read.getColumn(2).getInt();
+    }
+    if (!order)
+        return;
+    SQLite::Statement del(db, "DELETE FROM TX WHERE FL=? AND XLMC=?");
+    del.bind(1, series);
+    del.bind(2, u8(name));
+    rows += del.exec();
+    SQLite::Statement close(db, "UPDATE TX SET XLXH=XLXH-1 WHERE FL=? AND XLXH>?");
+    close.bind(1, series);
+    close.bind(2, *order);
+    close.exec();
+}
+
+// Of the stored paths, those that no remaining row uses: a file two rows share stays on disk.
+QStringList unreferenced(SQLite::Database& db, const QStringList& paths)
+{
+    std::set<QString> candidates;
+    for (const auto& p : paths) {
+        if (!p.isEmpty())
+            candidates.insert(p);
+    }
+    std::set<QString> used;
+    const std::vector<QString> all(candidates.begin(), candidates.end());
+    constexpr size_t chunk = 200;
+    for (size_t first = 0; first < all.size(); first += chunk) {
+        const size_t n = std::min(chunk, all.size() - first);
+        std::string marks;
+        for (size_t i = 0; i < n; ++i)
+            marks += i ? ",?" : "?";
+        SQLite::Statement q(db, "SELECT LJ,YTLJ FROM TX WHERE LJ IN (" + marks + ") OR YTLJ IN (" + marks + ")");
+        for (size_t i = 0; i < n; ++i) {
+            q.bind(static_cast<int>(i + 1), u8(all[first + i]));
+            q.bind(static_cast<int>(n + i + 1), u8(all[first + i]));
+        }
+        while (q.executeStep()) {
+            used.insert(text(q.getColumn(0)));
+            used.insert(text(q.getColumn(1)));
+        }
+    }
+    QStringList out;
+    for (const auto& p : all) {
+        if (!used.count(p))
+            out << p;
+    }
+    return out;
+}
+
+} // namespace
+
+DeleteResult DeleteItems(SQLite::Database& db, const QString& appFolder, const std::vector<ItemRef>& items,
+                         const ConfirmFn& confirm)
+{
+    DeleteResult result;
+    if (confirm && !confirm()) {
+        result.outcome = Outcome::Unchanged;
+        return result;
+    }
+    QStringList files;
+    QStringList removable;
+    try {
+        auto tx = begin(db);
+        // Resolve every item before deleting any: positions given by the caller refer to the list
+        // as it was shown.
+        std::vector<Resolved> targets;
+        for (const auto& item : items) {
+            if (auto r = resolve(db, item))
+                targets.push_back(*r);
+        }
+        if (targets.empty()) {
+            result.outcome = Outcome::NotFound;
+            return result;
+        }
+        for (const auto& r : targets) {
+            if (r.wholeSeries)
+                deleteSeries(db, r.seriesName, files, result.rowsDeleted);
+            else
+                deletePicture(db, r.id, files, result.rowsDeleted);
+        }
+        removable = unreferenced(db, files);
+        tx.commit();
+    } catch (const std::exception&) {
+        // Rolled back: the rows and so their files stay.
+        return DeleteResult{};
+    }
+    result.outcome = Outcome::Done;
+    QStringList seen;
+    for (const auto& stored : files) {
+        if (stored.isEmpty() || seen.contains(stored))
+            continue;
+        seen << stored;
+        const auto path = removable.contains(stored) ? PathInsideLibrary(appFolder, stored) : std::nullopt;
+        if (path && QFile::remove(*path))
+            result.filesRemoved << *path;
+        else if (!path || QFileInfo::exists(*path))
+            result.filesKept << stored; // refused, shared with another row, or could not be removed
+    }
+    return result;
+}
+
+std::optional<QString> PathInsideLibrary(const QString& appFolder, const QString& storedPath)
+{
+    if (appFolder.isEmpty() || storedPath.trimmed().isEmpty())
+        return std::nullopt;
+    QString rel = storedPath;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isAbsolutePath(rel))
+        return std::nullopt;
+    const QString root = QDir::cleanPath(QDir(appFolder).absolutePath());
+    const QString full = QDir::cleanPath(root + QLatin1Char('/') + rel);
+    if (!full.startsWith(root + QLatin1Char('/')))
+        return std::nullopt;
+    // A linked folder on the way could lead out of the library folder.
+    const QString rootReal = QFileInfo(root).canonicalFilePath();
+    const QString dirReal = QFileInfo(QFileInfo(full).absolutePath()).canonicalFilePath();
+    if (!rootReal.isEmpty() && !dirReal.isEmpty() && dirReal != rootReal &&
+        !dirReal.startsWith(rootReal + QLatin1Char('/')))
+        return std::nullopt;
+    return full;
+}
+
+} // namespace editing
