@@ -129,8 +129,17 @@ SearchResult SearchDescriptions(const QString& keyword, int first, int last)
     std::string candidates;
     std::string match;
     if (chars.size() >= 3) {
+        // Positions are not kept (detail=none keeps the index small), so a longer run is asked
+        // as trigrams that must all occur; a few spread over the run narrow it well enough.
         candidates = "SELECT rowid FROM TX_SM3 WHERE TX_SM3 MATCH ?";
-        match = quotedPhrase(run);
+        const qsizetype trigrams = chars.size() - 2;
+        const qsizetype asked = std::min<qsizetype>(trigrams, 4);
+        QStringList terms;
+        for (qsizetype i = 0; i < asked; ++i) {
+            const qsizetype at = asked == 1 ? 0 : i * (trigrams - 1) / (asked - 1);
+            terms << QString::fromStdString(quotedPhrase(QString::fromUcs4(chars.constData() + at, 3)));
+        }
+        match = terms.join(QLatin1Char(' ')).toStdString();
     } else if (std::any_of(chars.begin(), chars.end(), [](char32_t c) { return isTokenChar(c); })) {
         QStringList spacedRun;
         for (char32_t c : chars)
