@@ -1,5 +1,6 @@
 // Lumio: the panel program.
 
+#include "common/ui/Skin.h"
 #include "lumio/panel/Form1.h"
 #include "lumio/shell/Form2.h"
 #include "lumio/store/Program.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(LUMIO_VERSION));
     // The tray keeps the program alive while the panel is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
+    lumio::initSkinResources();
 
     lumio::EntryOptions options;
     options.executableDir = QApplication::applicationDirPath();

@@ -6,6 +6,8 @@
 
 namespace lumio {
 
+class SkinnedFrame;
+
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -16,15 +18,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void closeEvent(QCloseEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
 
 private:
     struct Cell {
         QImage thumbnail;
         QString description;
     };
+    SkinnedFrame* m_skin = nullptr;
     QList<Cell> m_cells;
-    int m_pageCount = 1;
 };
 
 } // namespace lumio
