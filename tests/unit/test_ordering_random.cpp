@@ -1,0 +1,165 @@
+// Thousands of random ordering operations on a generated library; the order invariants must hold
+// after every one, and only deletes may change which list a picture belongs to (moves to another
+// category change the list of one picture only).
+
+#include "OrderingFixture.h"
+#include "lumio/editing/OrderingRules.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace editing;
+using namespace ordering_fixture;
+
+class TestOrderingRandom : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    QRandomGenerator m_rng;
+    QStringList m_categories;
+    QStringList m_series;
+    int m_added = 0;
+
+    SQLite::Database& db() { return store::LibraryConnection(); }
+    int pick(int n) { return n > 0 ? static_cast<int>(m_rng.bounded(n)) : 0; }
+
+    int size(const ItemRef& list) { return ListSize(db(), list); }
+    int categorySize(const QString& c)
+    {
+        SQLite::Statement q(db(), "SELECT COUNT(*) FROM TX WHERE FL=?");
+        q.bind(1, u8(c));
+        q.executeStep();
+        return q.getColumn(0).getInt();
+    }
+    int seriesSize(const QString& s)
+    {
+        SQLite::Statement q(db(), "SELECT COUNT(*) FROM TX WHERE FL='系列' AND XLMC=?");
+        q.bind(1, u8(s));
+        q.executeStep();
+        return q.getColumn(0).getInt();
+    }
+
+    // Adds a picture the way intake does: last in its category, or last in a series (a new series
+    // goes after the last one).
+    void addOne()
+    {
+        const QString label = QStringLiteral("n%1").arg(++m_added);
+        if (pick(2) == 0) {
+            const QString s = m_series[pick(m_series.size())];
+            int order = 0;
+            SQLite::Statement q(db(), "SELECT MIN(XLXH) FROM TX WHERE FL='系列' AND XLMC=?");
+            q.bind(1, u8(s));
+            if (q.executeStep() && !q.getColumn(0).isNull())
+                order = q.getColumn(0).getInt();
+            else
+                order = rows("SELECT COALESCE(MAX(XLXH),0)+1 FROM TX WHERE FL='系列'").value(0).toInt();
+            addPicture(store::SeriesCategory, seriesSize(s) + 1, label, s, order);
+        } else {
+            const QString c = m_categories[pick(m_categories.size())];
+            addPicture(c, categorySize(c) + 1, label);
+        }
+    }
+
+    // A cell reference as either window could pass it, sometimes to an item that is not there.
+    ItemRef anyItem()
+    {
+        switch (pick(4)) {
+        case 0: {
+            const QStringList ids = rows("SELECT ID FROM TX");
+            return PictureById(ids.isEmpty() || pick(20) == 0 ? 999999 : ids[pick(ids.size())].toLongLong());
+        }
+        case 1: {
+            const QString c = m_categories[pick(m_categories.size())];
+            return PictureAt(c, pick(categorySize(c) + 2));
+        }
+        case 2: {
+            const QString s = m_series[pick(m_series.size())];
+            return SeriesPictureAt(s, pick(seriesSize(s) + 2));
+        }
+        default:
+            return SeriesNamed(m_series[pick(m_series.size())]);
+        }
+    }
+
+private slots:
+    void randomOperationsKeepTheOrder()
+    {
+        const quint32 seed = qEnvironmentVariableIsSet("LUMIO_SEED") ? qEnvironmentVariableIntValue("LUMIO_SEED")
+                                                                     : 20260613u;
+        m_rng.seed(seed);
+        qInfo("seed %u", seed);
+        const QString folder = m_tmp.path() + "/lib/";
+        QVERIFY(store::OpenLibrary(folder + "dat.db"));
+        db().exec("PRAGMA synchronous=OFF"); // the test needs no durability
+
+        m_categories = {"甲", "乙", "丙", QStringLiteral("it's 50%, \"ok\""), "空"};
+        m_series = {"S1", "S2", "S3", QStringLiteral("S'4%"), "S5", "S6", "S7", "S8", "S9", "S10", "S11", "S12"};
+        addCategory(store::SeriesCategory);
+        for (const auto& c : m_categories)
+            addCategory(c);
+        for (int i = 0; i < 120; ++i)
+            addOne();
+        QCOMPARE(invariantViolations(), QStringList());
+
+        const auto membership = [this] { return rows("SELECT ID, FL, XLMC FROM TX ORDER BY ID"); };
+        int done = 0;
+        for (int step = 0; step < 3000; ++step) {
+            const QStringList before = membership();
+            const int op = pick(13);
+            QString what;
+            if (op < 3) {
+                const ItemRef item = anyItem();
+                const bool forward = op == 0;
+                const int listEnd = pick(2) ? size(item) + 1 : NoListEnd;
+                const MoveResult r = forward ? MoveForward(db(), item) : MoveBack(db(), item, listEnd);
+                QVERIFY(r.outcome != Outcome::Failed);
+                QCOMPARE(membership(), before);
+                done += r.outcome == Outcome::Done;
+                what = forward ? "forward" : "back";
+            } else if (op < 6) {
+                const ItemRef item = anyItem();
+                const Outcome o = Locate(db(), item, pick(size(item) + 2));
+                QVERIFY(o != Outcome::Failed);
+                QCOMPARE(membership(), before);
+                done += o == Outcome::Done;
+                what = "locate";
+            } else if (op < 8) {
+                QStringList targets = m_categories;
+                targets << store::SeriesCategory << "无";
+                const Outcome o = MoveToCategory(db(), anyItem(), targets[pick(targets.size())]);
+                QVERIFY(o != Outcome::Failed);
+                const QStringList after = membership();
+                QCOMPARE(after.size(), before.size());
+                int changed = 0;
+                for (int i = 0; i < after.size(); ++i)
+                    changed += after[i] != before[i];
+                QVERIFY(changed <= (o == Outcome::Done ? 1 : 0));
+                done += o == Outcome::Done;
+                what = "move to";
+            } else if (op < 10) {
+                std::vector<ItemRef> items;
+                for (int n = 1 + pick(3); n > 0; --n)
+                    items.push_back(anyItem());
+                const DeleteResult r = DeleteItems(db(), folder, items, {});
+                QVERIFY(r.outcome != Outcome::Failed);
+                QCOMPARE(membership().size(), before.size() - r.rowsDeleted);
+                done += r.outcome == Outcome::Done;
+                what = "delete";
+            } else {
+                addOne();
+                what = "add";
+            }
+            const QStringList bad = invariantViolations();
+            if (!bad.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("step %1 (%2): %3").arg(step).arg(what, bad.join("; "))));
+        }
+        qInfo("%d operations changed the library; %lld rows at the end", done,
+              static_cast<long long>(rows("SELECT COUNT(*) FROM TX").value(0).toLongLong()));
+        // The run is worth something only when most operations really changed the library.
+        QVERIFY2(done > 1000, qPrintable(QString::number(done)));
+        store::ShutdownLibrary();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderingRandom)
+#include "test_ordering_random.moc"
