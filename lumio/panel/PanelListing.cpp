@@ -34,7 +34,7 @@ bool PanelListing::searching() const
 
 void PanelListing::selectPage(int page)
 {
-    m_state.CurrentPage = static_cast<short>(page);
+    m_state.CurrentPage = page;
     m_view.fillPageSelector(m_state.PageCount);
     m_view.setPageLabel(PageLabel(m_state.CurrentPage, m_state.PageCount));
     m_view.setPageSelectorText(QString::number(page));
@@ -52,7 +52,7 @@ void PanelListing::CountPages(const QString& category)
             count = store::CountSeries();
         store::CloseLibrary();
     }
-    m_state.PageCount = static_cast<short>(store::PagesFor(count));
+    m_state.PageCount = store::PagesFor(count);
 }
 
 void PanelListing::CountSeriesPages(const QString& seriesName)
@@ -62,12 +62,12 @@ void PanelListing::CountSeriesPages(const QString& seriesName)
         count = store::CountSeriesMembers(seriesName);
         store::CloseLibrary();
     }
-    m_state.PageCount = static_cast<short>(store::PagesFor(count));
+    m_state.PageCount = store::PagesFor(count);
 }
 
 PageLoad PanelListing::S_BQSX(const QString& selectorText)
 {
-    m_state.CurrentPage = static_cast<short>(std::lround(selectorText.toDouble()));
+    m_state.CurrentPage = static_cast<int>(std::lround(selectorText.toDouble()));
     m_view.setPageLabel(PageLabel(m_state.CurrentPage, m_state.PageCount));
 
     PageLoad load;
@@ -150,7 +150,7 @@ bool PanelListing::ld2(int first, int last, QString& message)
         return true;
     }
     if (m_state.CurrentCategory == SeriesCategory) {
-        m_state.ListEnd = static_cast<short>(store::CountSeriesCovers() + 1);
+        m_state.ListEnd = static_cast<int>(store::CountSeriesCovers() + 1);
         const auto covers = store::ReadSeriesCovers(std::max(first, 1), last);
         for (size_t i = 0; i < covers.size() && i < m_items.size(); ++i) {
             const auto& c = covers[i];
@@ -158,7 +158,7 @@ bool PanelListing::ld2(int first, int last, QString& message)
                           c.pictureUrl,         c.picturePath, c.seriesName};
         }
     } else {
-        m_state.ListEnd = static_cast<short>(store::CategoryLength(m_state.CurrentCategory) + 1);
+        m_state.ListEnd = static_cast<int>(store::CategoryLength(m_state.CurrentCategory) + 1);
         const auto rows = store::ReadCategoryItems(m_state.CurrentCategory, first, last);
         for (size_t i = 0; i < rows.size() && i < m_items.size(); ++i)
             place(static_cast<int>(i), rows[i], false);
@@ -174,7 +174,7 @@ void PanelListing::LD_XL(int first, int last, const QString& seriesName)
         m_state.ListEnd = 1;
         return;
     }
-    m_state.ListEnd = static_cast<short>(store::CountSeriesMembers(seriesName) + 1);
+    m_state.ListEnd = static_cast<int>(store::CountSeriesMembers(seriesName) + 1);
     const auto rows = store::ReadSeriesMembers(seriesName, first, last);
     for (size_t i = 0; i < rows.size() && i < m_items.size(); ++i)
         place(static_cast<int>(i), rows[i], true);
@@ -185,7 +185,7 @@ void PanelListing::PreviousPage()
 {
     if (m_state.CurrentPage < 2)
         return;
-    m_state.CurrentPage = static_cast<short>(m_state.CurrentPage - 1);
+    --m_state.CurrentPage;
     m_view.setPageLabel(PageLabel(m_state.CurrentPage, m_state.PageCount));
     m_view.setPageSelectorText(QString::number(m_state.CurrentPage));
 }
@@ -194,7 +194,7 @@ void PanelListing::NextPage()
 {
     if (m_state.CurrentPage >= m_state.PageCount)
         return;
-    m_state.CurrentPage = static_cast<short>(m_state.CurrentPage + 1);
+    ++m_state.CurrentPage;
     m_view.setPageLabel(PageLabel(m_state.CurrentPage, m_state.PageCount));
     m_view.setPageSelectorText(QString::number(m_state.CurrentPage));
 }

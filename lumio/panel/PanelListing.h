@@ -70,9 +70,10 @@ struct ListingState {
     short SearchMode = 0;  // -1 while search results are listed, else 0
     short InSeries = 0;    // -1 while the members of one series are listed, else 0
     QString SeriesName;    // the series whose members are listed
-    short CurrentPage = 1; // page shown, 1-based
-    short PageCount = 1;   // pages of the listing, at least 1
-    short ListEnd = 1;     // items of the last listing other than a search, plus one
+    // Counts are wider than 16 bits: a category can hold more than 32,767 pictures.
+    int CurrentPage = 1; // page shown, 1-based
+    int PageCount = 1;   // pages of the listing, at least 1
+    int ListEnd = 1;     // items of the last listing other than a search, plus one
     short MenuKind = 0;    // list of the label menu, doubling as the active tab; pictures load only at 0
     short ActiveTab = 0;   // content tab last selected: 0 pictures, 1 characters, 2 tools
 };
