@@ -4,7 +4,8 @@
 // their own state (acted-on cell, ListEnd, page tables) and pass what is needed.
 //
 // Every operation runs in one IMMEDIATE transaction: it happens whole or not at all, and another
-// program writing the library cannot slip in between its statements. Positions are changed with
+// program writing the library cannot slip in between its statements. Call them outside any open
+// transaction (an operation started inside one fails and changes nothing). Positions are changed with
 // single range statements, so no item is ever parked outside its list.
 //
 // Which window procedure calls what:
@@ -128,6 +129,7 @@ struct DeleteResult {
                                // another row, or the removal failed (a file already gone is in neither)
 };
 // Asks confirm first ("确定要删除选定的表情吗？" in the windows); when it answers no, nothing runs.
+// An empty confirm deletes without asking (the caller has asked already).
 using ConfirmFn = std::function<bool()>;
 // Deletes the items (pictures, or whole series with all their pictures) and closes up every
 // position they held. The items are resolved before anything is deleted, so several positions
