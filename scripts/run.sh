@@ -6,7 +6,7 @@ set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 lumio="$build/lumio/Lumio"
-site="$build/tools/lumio-site/lumio-site"
+site="$build/tools/lumio-site/lumio-site" # started through site-demo.sh
 
 headless=0
 if [ -z "${DISPLAY:-}" ]; then
@@ -20,20 +20,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 library="${XDG_DATA_HOME:-$HOME/.local/share}/Lumio"
 mkdir -p "$library"
 
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
 # The reference site in demo mode on a free loopback port; the library's [site] settings point at it.
 if [ -x "$site" ]; then
-  mkdir -p "$build/run-site"
-  addr_file="$(mktemp)"
-  "$site" --port 0 --demo --content "$build/run-site" >"$addr_file" 2>"$build/run-site.log" &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$addr_file" ] && break; sleep 0.05; done
-  address="$(head -n 1 "$addr_file")"
-  rm -f "$addr_file"
-  case "$address" in */) ;; *) address="$address/" ;; esac
+  trap 'bash "$root/scripts/site-demo.sh" stop "$build"' EXIT
+  address="$(bash "$root/scripts/site-demo.sh" start "$build")"
   echo "Reference site: $address"
   ini="$library/sys.ini"
   touch "$ini"
@@ -65,7 +55,7 @@ PY
 fi
 
 if [ "$headless" = 0 ]; then
-  exec "$lumio"
+  "$lumio"; exit $?
 fi
 
 shot="$build/run-screenshot.png"
