@@ -15,4 +15,22 @@ std::unique_ptr<WindowSystem> createWindowSystem()
     return std::make_unique<NullWindowSystem>();
 }
 
+namespace {
+WindowSystem* g_replacement = nullptr;
+}
+
+WindowSystem& windowSystem()
+{
+    if (g_replacement)
+        return *g_replacement;
+    // Created on first use so that a program without windows to track never opens a display.
+    static std::unique_ptr<WindowSystem> real = createWindowSystem();
+    return *real;
+}
+
+void setWindowSystem(WindowSystem* replacement)
+{
+    g_replacement = replacement;
+}
+
 } // namespace platform

@@ -44,4 +44,10 @@ public:
 // windows and sends no keys.
 std::unique_ptr<WindowSystem> createWindowSystem();
 
+// The process-wide window system, created on first use (the real one, or a test's stand-in after
+// setWindowSystem).
+WindowSystem& windowSystem();
+// Tests replace the window system; pass nullptr to go back to the real one.
+void setWindowSystem(WindowSystem* replacement);
+
 } // namespace platform
