@@ -21,6 +21,8 @@
 // bound; after a move it reloads the page rather than exchanging cells, since grid neighbours on a
 // result page are not neighbours in the category.
 
+#include "common/store/LibraryPaths.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -138,8 +140,6 @@ using ConfirmFn = std::function<bool()>;
 DeleteResult DeleteItems(SQLite::Database& db, const QString& appFolder, const std::vector<ItemRef>& items,
                          const ConfirmFn& confirm);
 
-// The absolute path of a stored relative picture path ("FACE\200903\x.gif"), or nullopt when it
-// would lie outside appFolder (absolute paths, "..", links leading out).
-std::optional<QString> PathInsideLibrary(const QString& appFolder, const QString& storedPath);
+using store::PathInsideLibrary;
 
 } // namespace editing
