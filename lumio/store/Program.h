@@ -17,6 +17,11 @@ struct ProgramState {
     QString SettingsPath; // AppFolder + "sys.ini"
     AppSettings settings; // in-memory copies of the settings
     int PanelMode = 0;    // 1 mini toolbar, 2 full panel
+    // Docking state shared by the tracker, the tray and the close prompt.
+    bool PanelShown = false;   // the tracker showed the panel and no tracking tick hid it since
+    bool ToolbarShown = false; // the same for the mini toolbar
+    bool PanelHidden = false;  // standalone only: the panel is put away to the tray
+    QString ChatTitle;         // title of the last chat window the tracker found in front
 };
 ProgramState& Program();
 
