@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::Program().AppFolder); };
     windows.loadPanel = [&](bool show) {
         panel = new lumio::Form1;
-        panel->loadFirstPage();
+        panel->loadPanel();
         if (show) {
             panel->move(200, 120);
             panel->show();

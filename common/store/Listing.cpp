@@ -175,4 +175,32 @@ std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, 
     }
 }
 
+namespace {
+QStringList ReadNames(const char* sql, bool bindSeries)
+{
+    QStringList names;
+    if (!LibraryIsOpen())
+        return names;
+    try {
+        SQLite::Statement q(LibraryConnection(), sql);
+        if (bindSeries)
+            q.bind(1, SeriesCategory.toStdString());
+        while (q.executeStep())
+            names << QString::fromStdString(q.getColumn(0).getString());
+    } catch (const std::exception&) {
+    }
+    return names;
+}
+} // namespace
+
+QStringList CategoryNames()
+{
+    return ReadNames("SELECT MC FROM FL ORDER BY XH", false);
+}
+
+QStringList CategoryNamesExceptSeries()
+{
+    return ReadNames("SELECT MC FROM FL WHERE MC<>? ORDER BY XH", true);
+}
+
 } // namespace store

@@ -2,6 +2,7 @@
 // Library reads shared by the panel and the editing window: counts and the series list.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace SQLite { class Statement; }
@@ -61,5 +62,10 @@ std::vector<ListedItem> ReadCategoryItems(const QString& category, int first, in
 // Members of one series (positions 1..k without gaps, like a category).
 long long CountSeriesMembers(const QString& seriesName);
 std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, int last);
+
+// Category names MC of FL in XH order (the category menu), or all but the series category (the
+// move-to submenu). Empty when the library cannot be read.
+QStringList CategoryNames();
+QStringList CategoryNamesExceptSeries();
 
 } // namespace store

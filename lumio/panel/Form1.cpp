@@ -1,55 +1,417 @@
 #include "lumio/panel/Form1.h"
 
+#include "common/controls/UButton.h"
+#include "common/controls/UsCmb.h"
 #include "common/store/Library.h"
+#include "common/store/Settings.h"
+#include "common/ui/MessageBox.h"
 #include "common/ui/SkinnedFrame.h"
-#include "common/store/Listing.h"
+#include "lumio/panel/MenuBox.h"
+#include "lumio/panel/MenuLayout.h"
+#include "lumio/panel/PanelGrid.h"
+#include "lumio/panel/Thumbnails.h"
 #include "lumio/store/Program.h"
+#include "platform/Desktop.h"
 
 #include <QCloseEvent>
-#include <QImageReader>
-#include <QPainter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <SQLiteCpp/Database.h>
 
 namespace lumio {
 
 namespace {
-// Grid cell n sits at (GridLeft + CellPitch * column, GridTop + CellPitch * row), 39 x 39.
-constexpr int GridLeft = 14, GridTop = 77, CellPitch = 44, Columns = 6, CellSize = 39;
+// `LLB1(0)` … `LLB1(4)`: the tab buttons; their captions are painted on the skin.
+constexpr QRect TabRects[5] = {{8, 28, 41, 15}, {56, 28, 53, 15}, {116, 28, 41, 15}, {164, 28, 49, 15}, {216, 28, 29, 15}};
+// Where the character surface and the tool page stand (tabs 1 and 2).
+constexpr QRect ContentArea(12, 75, 263, 395);
+const QString SearchTip = QStringLiteral("在这里输入关键词");
+const QString SearchButtonTip = QStringLiteral("点击这里搜索你需要的表情！");
+const QColor SearchTextColour(0xCC, 0xCC, 0xCC);
+const QColor MenuEntryColour = QColor::fromRgb(0x879617);
+const QColor SubmenuEntryColour = QColor::fromRgb(0x869419);
+
+// A transparent area that reports clicks and hovers: the tab buttons painted on the skin.
+class HotArea : public QWidget {
+public:
+    HotArea(QWidget* parent, QRect rect, std::function<void()> click, std::function<void()> hover)
+        : QWidget(parent), m_click(std::move(click)), m_hover(std::move(hover))
+    {
+        setGeometry(rect);
+        setCursor(Qt::PointingHandCursor);
+        setMouseTracking(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_click)
+            m_click();
+    }
+    void mouseMoveEvent(QMouseEvent*) override
+    {
+        if (m_hover)
+            m_hover();
+    }
+
+private:
+    std::function<void()> m_click, m_hover;
+};
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent)
 {
     m_skin = new SkinnedFrame(this, skin::Form1);
-    setWindowTitle(QStringLiteral("Lumio"));
     // Dragging the panel is for standalone mode only.
     m_skin->setDragAllowed([] { return Program().settings.TKWZ == 2; });
+    setMouseTracking(true);
+
+    m_grid = new PanelGrid(this);
+    connect(m_grid, &PanelGrid::mouseMovedOver, this, [this](int n, QPoint) {
+        if (n < 0)
+            closeMenus(); // between the cells is the panel's background
+        else
+            onCellHovered(n);
+    });
+    connect(m_grid, &PanelGrid::mouseUp, this, &Form1::cellMouseUp);
+
+    m_pageSelector = static_cast<UsCmb*>(m_skin->createField(*m_skin->field("UsCmb1")));
+    connect(m_pageSelector, &UsCmb::Click, this, &Form1::onPageSelected);
+
+    m_searchBox = static_cast<QLineEdit*>(m_skin->createField(*m_skin->field("Text1")));
+    m_searchBox->setToolTip(SearchTip);
+    m_searchBox->setFrame(false);
+    m_searchBox->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; }")
+                                   .arg(SearchTextColour.name()));
+    m_searchBox->setText(KeywordPlaceholder);
+    m_searchBox->installEventFilter(this);
+
+    for (int n = 0; n < 5; ++n)
+        m_tabButtons[n] = new HotArea(this, TabRects[n], [this, n] { SelectTab(n); }, [this] { closeMenus(); });
+
+    auto onClick = [this](const char* name, auto slot) {
+        if (UButton* b = m_skin->button(name))
+            connect(b, &UButton::Click, this, slot);
+    };
+    onClick("Picture4", [this] { m_listing->PreviousPage(); });
+    onClick("Picture5", [this] { m_listing->NextPage(); });
+    onClick("Image8", [this] { startSearch(); });
+    if (UButton* b = m_skin->button("Image8"))
+        b->setToolTip(SearchButtonTip);
+    onClick("Image23", [this] { m_listing->GoBack(); });
+    onClick("Image5", [this] {
+        // The more-categories button opens the list of the active content tab.
+        openMenu(m_listing->state().ActiveTab);
+    });
+    onClick("Image15", [this] { emit editRequested(); });
+    onClick("Image21", [] { platform::desktop().openUrl(store::SiteBase()); });
+    onClick("Image19", [this] { displayModeButton(); });
+    onClick("Image18", [this] { emit settingsRequested(); });
+    onClick("Image6", [this] { emit closeRequested(); });
+
+    m_menu = new MenuBox(this, MenuEntryColour);
+    m_submenu = new MenuBox(this, SubmenuEntryColour);
+    connect(m_menu, &MenuBox::entryClicked, this, &Form1::onMenuEntry);
+
+    m_thumbnails = new Thumbnails(this);
+    connect(m_thumbnails, &Thumbnails::arrived, this, &Form1::onThumbnailArrived);
+
+    m_listing = std::make_unique<PanelListing>(Program().LibraryPath, static_cast<ListingView&>(*this));
 }
 
-void Form1::loadFirstPage()
+Form1::~Form1() = default;
+
+void Form1::loadPanel()
 {
-    m_cells.clear();
-    const ProgramState& p = Program();
-    if (store::OpenLibrary(p.LibraryPath)) {
-        for (const auto& cover : store::ReadSeriesCovers(1, store::ItemsPerPage)) {
-            QImageReader reader(p.AppFolder + QString(cover.thumbnailPath).replace(QLatin1Char('\\'), QLatin1Char('/')));
-            reader.setDecideFormatFromContent(true);
-            m_cells.append({reader.read(), cover.description});
+    m_listing->start();
+}
+
+// ---- the listing's road to the page selector ------------------------------------------------
+
+void Form1::fillPageSelector(int pageCount)
+{
+    m_pageSelector->Clear();
+    for (int p = 1; p <= pageCount; ++p)
+        m_pageSelector->AddItem(QString::number(p));
+}
+
+void Form1::setPageSelectorText(const QString& text)
+{
+    m_pageSelector->setText(text);
+}
+
+void Form1::setPageLabel(const QString& text)
+{
+    m_pageLabel = text;
+}
+
+QString Form1::searchBoxText() const
+{
+    return m_searchBox->text();
+}
+
+void Form1::onPageSelected()
+{
+    const PageLoad load = m_listing->S_BQSX(m_pageSelector->text());
+    switch (load.kind) {
+    case PageLoad::Kind::Pictures:
+        showPictures();
+        break;
+    case PageLoad::Kind::NoMatch:
+        messages::information(this, load.message);
+        break;
+    case PageLoad::Kind::Characters:
+    case PageLoad::Kind::None:
+        break;
+    }
+}
+
+void Form1::showPictures()
+{
+    m_grid->showFrame(-1);
+    const QString folder = Program().AppFolder;
+    // Taken once for the whole page.
+    const bool online = IsOnline();
+    const auto& items = m_listing->PageItems();
+    for (int n = 0; n < PanelGrid::Cells; ++n) {
+        const PageItem& item = items[n];
+        m_grid->setPicture(n, item.tag.isEmpty() ? QImage() : m_thumbnails->picture(folder, item.thumbnailPath, online));
+    }
+}
+
+void Form1::onThumbnailArrived(const QString& storedPath, const QImage& picture)
+{
+    // Only cells that still show the item that asked for it; the page may have changed since.
+    const auto& items = m_listing->PageItems();
+    for (int n = 0; n < PanelGrid::Cells; ++n)
+        if (!items[n].tag.isEmpty() && items[n].thumbnailPath == storedPath)
+            m_grid->setPicture(n, picture);
+}
+
+// ---- tabs ------------------------------------------------------------------------------------
+
+void Form1::showContentTab(int tab)
+{
+    for (int n = 0; n < 3; ++n)
+        if (QLabel* highlight = m_skin->picture(QStringLiteral("LIMG1(%1)").arg(n).toLatin1().constData()))
+            highlight->setVisible(n == tab);
+    m_grid->setVisible(tab == 0);
+    if (m_characterSurface)
+        m_characterSurface->setVisible(tab == 1);
+    if (tab == 2) {
+        if (!m_toolFrame) {
+            m_toolFrame = new QWidget(this);
+            m_toolFrame->setGeometry(ContentArea);
+            // The page is made the first time the tab is shown: no browser engine before that.
+            if (m_toolPageFactory)
+                m_toolPage = m_toolPageFactory(m_toolFrame);
         }
-        store::CloseLibrary();
+        m_toolFrame->show();
+        m_toolFrame->raise();
+    } else if (m_toolFrame) {
+        m_toolFrame->hide();
     }
-    update();
+    if (QLabel* cover = m_skin->picture("Picture6")) {
+        cover->setVisible(tab == 2);
+        cover->raise();
+    }
+    showPageControls(tab != 2);
 }
 
-void Form1::paintEvent(QPaintEvent*)
+void Form1::SelectTab(int n)
 {
-    // The skin paints the background and the empty cells; the thumbnails go on top, centred.
-    QPainter p(this);
-    for (int i = 0; i < m_cells.size() && i < store::ItemsPerPage; ++i) {
-        const QImage& t = m_cells[i].thumbnail;
-        if (t.isNull())
-            continue;
-        const QPoint cell(GridLeft + CellPitch * (i % Columns), GridTop + CellPitch * (i / Columns));
-        p.drawImage(cell + QPoint((CellSize - t.width()) / 2, (CellSize - t.height()) / 2), t);
+    closeMenus();
+    if (n >= 0 && n <= 2)
+        showContentTab(n);
+    m_listing->SelectTab(n);
+    if (n == 3 || n == 4)
+        openMenu(static_cast<short>(n));
+}
+
+void Form1::showPageControls(bool show)
+{
+    m_pageSelector->setVisible(show);
+}
+
+void Form1::setCharacterSurface(QWidget* surface)
+{
+    m_characterSurface = surface;
+    if (surface) {
+        surface->setParent(this);
+        surface->setGeometry(ContentArea);
+        surface->setVisible(m_listing->state().ActiveTab == 1);
     }
+}
+
+void Form1::setToolPageFactory(std::function<QWidget*(QWidget*)> factory)
+{
+    m_toolPageFactory = std::move(factory);
+}
+
+// ---- search ----------------------------------------------------------------------------------
+
+void Form1::startSearch()
+{
+    const QString message = m_listing->StartSearch();
+    if (!message.isEmpty())
+        messages::information(this, message);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchBox && event->type() == QEvent::FocusIn) {
+        if (m_searchBox->text() == KeywordPlaceholder)
+            m_searchBox->clear();
+        m_searchBox->selectAll();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- cells -----------------------------------------------------------------------------------
+
+void Form1::onCellHovered(int cell)
+{
+    const PageItem& item = m_listing->PageItems()[cell];
+    if (item.tag.isEmpty())
+        return;
+    if (cell != m_HoverCell) {
+        // Another cell: the menus close, and the frame follows the mouse.
+        closeMenus();
+        m_HoverCell = cell;
+        m_grid->showFrame(cell);
+    }
+}
+
+void Form1::cellMouseUp(int cell, Qt::MouseButton button, QPoint panelPos)
+{
+    if (cell < 0 || cell >= PanelGrid::Cells)
+        return;
+    const PageItem item = m_listing->PageItems()[cell];
+    if (button == Qt::RightButton) {
+        openItemMenu(cell, panelPos);
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    m_listing->setMenuKind(CategoryMenu);
+    closeMenus();
+    if (item.tag.isEmpty())
+        return;
+    if (item.tag == QLatin1String("XL")) {
+        m_listing->OpenSeries(cell);
+        return;
+    }
+}
+
+// ---- menus -----------------------------------------------------------------------------------
+
+void Form1::closeMenus()
+{
+    m_menu->hide();
+    m_submenu->hide();
+}
+
+void Form1::openMenu(short kind)
+{
+    const MenuSpec spec = MenuSpecFor(kind);
+    QStringList entries;
+    switch (kind) {
+    case CategoryMenu:
+        if (store::OpenLibrary(Program().LibraryPath)) {
+            entries = store::CategoryNames();
+            store::CloseLibrary();
+        }
+        break;
+    case CharacterMenu:
+        entries = CharacterCategoryEntries();
+        break;
+    case SystemMenu:
+        entries = SystemMenuEntries();
+        break;
+    case DisplayModeMenu:
+        entries = DisplayModeEntries();
+        break;
+    default:
+        // Lists that come with the companions.
+        return;
+    }
+    m_listing->setMenuKind(kind);
+    m_menu->build(spec, entries);
+    m_menu->showAt(spec.position);
+}
+
+void Form1::openItemMenu(int cell, QPoint panelPos)
+{
+    const PageItem& item = m_listing->PageItems()[cell];
+    if (item.tag.isEmpty())
+        return;
+    m_ActedCell = cell;
+    m_listing->setMenuKind(ItemMenu);
+    const MenuSpec spec = MenuSpecFor(ItemMenu);
+    m_menu->build(spec, ItemMenuEntries());
+    m_menu->showAt(ItemMenuPosition(panelPos, m_menu->size(), size()));
+    if (item.tag == QLatin1String("XL")) {
+        // A series moves and is deleted as a whole, but it is not one picture to copy or move.
+        for (int entry : {3, 5, 6})
+            m_menu->setEntryEnabled(entry, false);
+    }
+}
+
+void Form1::onMenuEntry(int index)
+{
+    const short kind = m_listing->state().MenuKind;
+    const QString text = m_menu->entryText(index);
+    switch (kind) {
+    case CategoryMenu:
+        if (m_listing->ShowCategory(text))
+            closeMenus();
+        break;
+    case SystemMenu: {
+        closeMenus();
+        const QString site = store::SiteBase();
+        static const QHash<int, QString> pages = {
+            {1, QStringLiteral("tool/bz.html")}, {6, QString()}, {7, QStringLiteral("guestbook/index.asp")},
+            {8, QStringLiteral("tool/zz.html")}};
+        if (pages.contains(index))
+            platform::desktop().openUrl(site + pages.value(index));
+        else if (index == 2)
+            emit settingsRequested();
+        break;
+    }
+    case DisplayModeMenu:
+        if (index < 1 || index > 3)
+            break;
+        m_listing->setMenuKind(CategoryMenu);
+        closeMenus();
+        Program().settings.TKWZ = static_cast<qint16>(index - 1);
+        store::IniWrite(QStringLiteral("set"), QStringLiteral("TKWZ"), QString::number(index - 1));
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::displayModeButton()
+{
+    const int mode = Program().settings.TKWZ;
+    if (mode == 0 || mode == 1) {
+        openMenu(DisplayModeMenu);
+    } else if (mode == 2) {
+        // Standalone: put away to the tray, which brings it back.
+        Program().PanelMode = 1;
+        hide();
+    }
+}
+
+// ---- the panel itself ------------------------------------------------------------------------
+
+void Form1::mouseMoveEvent(QMouseEvent* e)
+{
+    // Over the skin or the background the menus close.
+    closeMenus();
+    QWidget::mouseMoveEvent(e);
 }
 
 void Form1::closeEvent(QCloseEvent* e)

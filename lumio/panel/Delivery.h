@@ -1,0 +1,124 @@
+#pragma once
+// One click into the chat: the picture goes on the clipboard, the chat window beside the panel
+// is brought forward and receives Ctrl+V. A picture that is not on disk yet is fetched first; the
+// click after it has arrived sends it.
+
+#include "lumio/panel/PanelListing.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QWidget;
+
+namespace lumio {
+
+class HoverPreview;
+
+// Offers files on the clipboard the way file managers copy them (text/uri-list and
+// x-special/gnome-copied-files), replacing what the clipboard held. False for an empty list.
+bool CopyFilesToClipboard(const QStringList& paths);
+
+// Offers a picture file on the clipboard: the file as above, its first frame as an image, and
+// its bytes unchanged under its own type (image/gif, image/jpeg, image/bmp), so that an animated
+// GIF pastes animated. False when the file cannot be read; the clipboard is then untouched.
+bool CopyPictureToClipboard(const QString& path);
+
+// The key buffer of the panel's Ctrl+C shortcut: the codes of the keys pressed since the last
+// key release. Ctrl and then C copies; C and then Ctrl does not; Ctrl held down (repeating) and
+// then C still does, since a code already in the buffer is not added again.
+class CopyKeyBuffer {
+public:
+    static constexpr int ControlKey = 17; // the virtual key code of Ctrl
+    static constexpr int CKey = 67;       // of C
+
+    // The virtual key code of a Qt key (letters and digits are their ASCII codes).
+    static int VirtualKey(int qtKey);
+
+    // A key went down. True when the buffer then reads Ctrl, C: the hovered picture is to be
+    // copied, and the buffer starts again.
+    bool keyDown(int virtualKey);
+    // Any key went up.
+    void keyUp() { m_keys.clear(); }
+    // The buffer as text: each code followed by ",".
+    QString text() const;
+
+private:
+    QList<int> m_keys;
+};
+
+// What a delivery did.
+enum class DeliveryResult {
+    Pasted,       // the chat window had the focus and received Ctrl+V
+    NoticeShown,  // standalone: the picture is on the clipboard and the user was told so
+    NotSent,      // on the clipboard, but no chat window to send it to (or it did not take the focus)
+    NotCopied,    // the picture could not be read: nothing happened
+};
+
+class Delivery : public QObject {
+    Q_OBJECT
+
+public:
+    // The notice shown in standalone mode instead of the paste.
+    static inline const QString CopiedNotice = QStringLiteral("表情已经复制到剪贴板");
+    // The chat window is looked for this far beside the panel, and this far below its top: inside
+    // the chat window's title bar when the panel is docked to it.
+    static constexpr int ChatPointOffsetX = 150;
+    static constexpr int ChatPointOffsetY = 5;
+    // How long a preview click waits for the chat window named by its title to come forward.
+    static constexpr int ActivationWaitMs = 1000;
+
+    // `panel` is the panel window: where the chat window is looked for, the owner of the notice,
+    // never a paste target. `preview` shows the loading indicator and the fetched picture, and
+    // tells which cell the mouse rests on. Neither is owned.
+    Delivery(QWidget* panel, HoverPreview* preview, QObject* parent = nullptr);
+    ~Delivery() override;
+
+    // The left button went up over grid cell `cell` holding `item` (the panel has already set
+    // MenuKind to 0 and hidden its menu box). Empty cell: nothing. Series cover: asks the panel to
+    // open the series. Picture on disk: delivered. Picture missing: the loading box and a fetch,
+    // nothing sent.
+    void leftClick(int cell, const PageItem& item);
+
+    // Puts the picture at `path` on the clipboard and sends it by TKWZ: beside the panel (0 right
+    // of the chat window, 1 left of it), the notice when standalone (2), or into the window in
+    // front for any other value.
+    DeliveryResult deliver(const QString& path);
+
+    // The click on the preview box: the picture it shows goes to the chat window titled
+    // `ChatTitle` (standalone: the notice instead).
+    DeliveryResult previewClick(const PageItem& item);
+
+    // Key events of the panel, which sees every key first: Ctrl+C copies the hovered picture.
+    // True when this key copied it.
+    bool keyPressed(int qtKey, bool autoRepeat);
+    void keyReleased(int qtKey, bool autoRepeat);
+
+    // The absolute path of an item's full-size picture, when it lies inside the library folder.
+    static std::optional<QString> PicturePathOf(const PageItem& item);
+
+    // Transfers are made on this manager (tests may share theirs); the default is our own.
+    void setNetworkManager(QNetworkAccessManager* manager);
+    // Transfers still running.
+    int runningFetches() const { return m_fetches.size(); }
+
+signals:
+    // A series cover was clicked: the panel opens that series (`OpenSeries`).
+    void openSeriesRequested(int cell);
+    // A fetch of a full-size picture ended; `path` is the file it was for (written only when ok).
+    void fetchFinished(int cell, const QString& path, bool ok);
+    // The picture went out (or was put on the clipboard) — for the panel to note, if it wishes.
+    void delivered(const QString& path, lumio::DeliveryResult result);
+
+private:
+    void fetch(int cell, const PageItem& item, const QString& path);
+    platform_WindowIdPlaceholder();
+};
+
+} // namespace lumio

@@ -1,0 +1,151 @@
+#include "lumio/panel/MenuBox.h"
+
+#include "common/ui/Skin.h"
+#include "common/ui/SkinLayout.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace lumio {
+
+namespace {
+// Highlight behind the entry under the mouse.
+const QColor HighlightFill = QColor::fromRgb(skin::Light);
+const QColor HighlightBorder = QColor::fromRgb(0x879617);
+} // namespace
+
+MenuBox::MenuBox(QWidget* panel, QColor entryColour) : QWidget(panel), m_entryColour(entryColour)
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    setPalette(palette);
+    setMouseTracking(true);
+    hide();
+}
+
+void MenuBox::build(const MenuSpec& spec, const QStringList& entries, const QStringList& tags)
+{
+    qDeleteAll(m_entries);
+    m_entries.clear();
+    m_enabled.clear();
+    m_tags = tags;
+    m_kind = spec.kind;
+    m_strip = spec.strip;
+
+    QList<QSize> sizes;
+    for (const QString& text : entries) {
+        auto* label = new QLabel(text, this);
+        label->setFont(skin::font(skin::MenuEntryPixelSize));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, m_entryColour);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0));
+        label->setPalette(palette);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+        label->adjustSize();
+        sizes << label->size();
+        m_entries << label;
+        m_enabled << true;
+    }
+    const MenuPlacement placement = spec.flow ? LayOutFlow(spec.width, sizes) : LayOutVertical(spec.vertical, sizes);
+    for (int i = 0; i < m_entries.size(); ++i) {
+        m_entries[i]->setGeometry(placement.entries[i]);
+        m_entries[i]->show();
+    }
+    resize(spec.width, placement.height);
+    m_highlight = QRect();
+    update();
+}
+
+void MenuBox::showAt(QPoint topLeft)
+{
+    move(topLeft);
+    highlightEntry(1);
+    show();
+    raise();
+}
+
+QString MenuBox::entryText(int index) const
+{
+    return index >= 1 && index <= count() ? m_entries[index - 1]->text() : QString();
+}
+
+QString MenuBox::entryTag(int index) const
+{
+    return index >= 1 && index <= m_tags.size() ? m_tags[index - 1] : QString();
+}
+
+QRect MenuBox::entryRect(int index) const
+{
+    return index >= 1 && index <= count() ? m_entries[index - 1]->geometry() : QRect();
+}
+
+void MenuBox::setEntryEnabled(int index, bool enabled)
+{
+    if (index < 1 || index > count())
+        return;
+    m_enabled[index - 1] = enabled;
+    m_entries[index - 1]->setEnabled(enabled);
+}
+
+bool MenuBox::entryEnabled(int index) const
+{
+    return index >= 1 && index <= count() && m_enabled[index - 1];
+}
+
+void MenuBox::highlightEntry(int index)
+{
+    const QRect r = entryRect(index);
+    if (r.isNull() || HighlightAround(r) == m_highlight)
+        return;
+    m_highlight = HighlightAround(r);
+    update();
+}
+
+void MenuBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    // `Shape6` outer frame and `Shape8` inner frame, 2 pixels wide, 3 pixels smaller.
+    p.setPen(QPen(QColor::fromRgb(skin::Green), 1));
+    p.drawRect(QRect(0, 0, width() - 1, height() - 1));
+    QPen inner(QColor::fromRgb(skin::Lime), 2);
+    inner.setJoinStyle(Qt::MiterJoin);
+    p.setPen(inner);
+    p.drawRect(QRectF(3, 3, width() - 3 - 2, height() - 3 - 2));
+    if (m_strip >= 0 && m_strip < 5)
+        p.drawPixmap(skin::MenuStripPos, skin::menuStrip(m_strip));
+    if (!m_highlight.isNull()) {
+        p.setPen(HighlightBorder);
+        p.setBrush(HighlightFill);
+        p.drawRect(m_highlight.adjusted(0, 0, -1, -1));
+    }
+}
+
+bool MenuBox::eventFilter(QObject* watched, QEvent* event)
+{
+    const int index = static_cast<int>(m_entries.indexOf(static_cast<QLabel*>(watched))) + 1;
+    if (index == 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+        highlightEntry(index);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_enabled[index - 1] &&
+            m_entries[index - 1]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            emit entryClicked(index);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace lumio

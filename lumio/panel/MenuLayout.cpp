@@ -1,0 +1,110 @@
+#include "lumio/panel/MenuLayout.h"
+
+#include <cmath>
+
+namespace lumio {
+
+namespace {
+constexpr int TwipsPerPixel = 15;
+// Flow layout, in twips: margins, row pitch and the gap between two names.
+constexpr int FlowMargin = 180, FlowTop = 120, FlowRowPitch = 270, FlowGap = 60;
+
+int ToPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+}
+} // namespace
+
+MenuSpec MenuSpecFor(short kind)
+{
+    switch (kind) {
+    case CategoryMenu:
+        return {kind, {8, 62}, 189, -1, true, {}};
+    case CharacterMenu:
+        return {kind, {8, 62}, 87, -1, false, {12, 8, 16, 3}};
+    case ToolMenu:
+        return {kind, {8, 62}, 113, -1, false, {12, 8, 16, 3}};
+    case ContentLinkMenu:
+        return {kind, {140, 42}, 87, 1, false, {29, 6, 18, 0}};
+    case SystemMenu:
+        return {kind, {180, 42}, 100, 0, false, {30, 8, 18, 0}};
+    case DisplayModeMenu:
+        return {kind, {187, 16}, 88, 2, false, {30, 8, 16, 4}};
+    case ItemMenu:
+        return {kind, {0, 0}, 93, 4, false, {30, 8, 18, 1}};
+    default:
+        return {kind, {0, 0}, 0, -1, false, {}};
+    }
+}
+
+QStringList CharacterCategoryEntries()
+{
+    return QStringLiteral("※字符表情,※字符图案,※数学符号,※拼音字符,※制表符,※序号字符,※箭头字符,※括号字符,"
+                          "※常用字符,※特殊文字,※字符组合,※个性贴图")
+        .split(QLatin1Char(','));
+}
+
+QStringList SystemMenuEntries()
+{
+    return QStringLiteral("使用帮助,系统设置,更新QQ表情,检查更新,关于我们,访问官网,意见建议,赞助(谢谢)").split(QLatin1Char(','));
+}
+
+QStringList DisplayModeEntries()
+{
+    return QStringLiteral("右侧,左侧,独立运行").split(QLatin1Char(','));
+}
+
+QStringList ItemMenuEntries()
+{
+    return QStringLiteral("前移,后移,移动到,准确定位,复制,复制到,删除,重命名").split(QLatin1Char(','));
+}
+
+MenuPlacement LayOutVertical(const VerticalLayout& layout, const QList<QSize>& entrySizes)
+{
+    MenuPlacement placement;
+    for (int i = 0; i < entrySizes.size(); ++i)
+        placement.entries << QRect(QPoint(layout.left, layout.top + i * layout.step), entrySizes[i]);
+    placement.height = layout.top + static_cast<int>(entrySizes.size()) * layout.step + layout.extra;
+    return placement;
+}
+
+MenuPlacement LayOutFlow(int boxWidth, const QList<QSize>& entrySizes)
+{
+    MenuPlacement placement;
+    const int boxTwips = boxWidth * TwipsPerPixel;
+    int x = FlowMargin, y = FlowTop, rows = 1;
+    for (const QSize& size : entrySizes) {
+        const int w = size.width() * TwipsPerPixel;
+        // A very wide first name already starts a second row, leaving the first one empty.
+        if (x + w + FlowMargin >= boxTwips) {
+            x = FlowMargin;
+            y += FlowRowPitch;
+            ++rows;
+        }
+        placement.entries << QRect(ToPixels(x), ToPixels(y), size.width(), size.height());
+        x += FlowGap + w;
+    }
+    placement.height = ToPixels(rows * FlowRowPitch + FlowTop);
+    return placement;
+}
+
+QPoint ItemMenuPosition(QPoint click, QSize box, QSize panel)
+{
+    const int left = click.x() + box.width() > panel.width() ? panel.width() - box.width() : click.x();
+    const int top = click.y() + box.height() > panel.height() ? click.y() - box.height() : click.y();
+    return {left, top};
+}
+
+QPoint SubmenuPosition(QPoint anchor, QSize box, QSize panel)
+{
+    const int left = anchor.x() + box.width() > panel.width() ? panel.width() - box.width() : anchor.x();
+    const int top = anchor.y() + box.height() > panel.height() ? panel.height() - box.height() : anchor.y();
+    return {left, top};
+}
+
+QRect HighlightAround(const QRect& entry)
+{
+    return entry.adjusted(-3, -2, 3, 2);
+}
+
+} // namespace lumio

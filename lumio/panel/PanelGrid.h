@@ -1,0 +1,48 @@
+#pragma once
+// The panel's 54 picture cells `Image1(0)` … `Image1(53)` and the hover frame `Sh1`, drawn by one
+// widget: each cell's picture centred on its 39 × 39 square, the frame 3 pixels outside it.
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+
+namespace lumio {
+
+class PanelGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Cells = 54, Columns = 6;
+    static constexpr int Left = 14, Top = 77, Pitch = 44, CellSize = 39, FrameMargin = 3;
+
+    explicit PanelGrid(QWidget* panel);
+
+    // The square of cell n in panel coordinates.
+    static QRect cellRect(int n);
+    // The cell under a point in panel coordinates, -1 between and outside the cells.
+    static int cellAt(QPoint panelPoint);
+
+    void setPicture(int n, const QImage& picture);
+    QImage picture(int n) const { return m_pictures.at(n); }
+    void clearPictures();
+    // Sh1 around cell n; -1 hides it.
+    void showFrame(int n);
+    int frameCell() const { return m_frameCell; }
+
+signals:
+    // The mouse moved over cell n (-1: over the gaps, i.e. the panel's background).
+    void mouseMovedOver(int n, QPoint panelPos);
+    // A mouse button went up over cell n.
+    void mouseUp(int n, Qt::MouseButton button, QPoint panelPos);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    std::array<QImage, Cells> m_pictures;
+    int m_frameCell = -1;
+};
+
+} // namespace lumio

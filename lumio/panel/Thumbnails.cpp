@@ -1,0 +1,68 @@
+#include "lumio/panel/Thumbnails.h"
+
+#include "common/net/FileDownload.h"
+#include "common/store/LibraryPaths.h"
+#include "common/store/Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QUrl>
+
+namespace lumio {
+
+Thumbnails::Thumbnails(QObject* parent) : QObject(parent) {}
+
+QImage Thumbnails::read(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+QImage Thumbnails::placeholder(const QString& appFolder)
+{
+    if (m_placeholderFolder != appFolder) {
+        m_placeholderFolder = appFolder;
+        m_placeholder = read(appFolder + QStringLiteral("Images/smLoad.gif"));
+    }
+    return m_placeholder;
+}
+
+QImage Thumbnails::picture(const QString& appFolder, const QString& storedPath, bool online)
+{
+    const auto target = store::PathInsideLibrary(appFolder, storedPath);
+    if (!target)
+        return {};
+    QFileInfo file(*target);
+    if (file.exists() && file.size() == 0) {
+        QFile::remove(*target);
+        file.refresh();
+    }
+    if (file.exists())
+        return read(*target);
+    if (!online)
+        return {};
+    fetch(appFolder, storedPath, *target);
+    return placeholder(appFolder);
+}
+
+void Thumbnails::fetch(const QString& appFolder, const QString& storedPath, const QString& target)
+{
+    Q_UNUSED(appFolder);
+    if (m_running.contains(storedPath))
+        return;
+    QString relative = storedPath;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QUrl url(store::SiteBase() + QStringLiteral("box/") + relative.trimmed());
+    m_running.insert(storedPath, true);
+    net::DownloadToFile(m_network, url, target, net::Expect::Picture, [this, storedPath](const net::DownloadResult& r) {
+        m_running.remove(storedPath);
+        if (r.ok)
+            emit arrived(storedPath, read(r.targetPath));
+        else
+            emit failed(storedPath, r.error);
+    });
+}
+
+} // namespace lumio
