@@ -89,7 +89,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     m_searchBox->installEventFilter(this);
 
     for (int n = 0; n < 5; ++n)
-        m_tabButtons[n] = new HotArea(this, TabRects[n], [this, n] { SelectTab(n); }, [this] { closeMenus(); });
+        m_tabButtons[n] = new HotArea(this, TabRects[n], [this, n] { SelectTab(n); }, [this] { emit tabHovered(); });
 
     auto onClick = [this](const char* name, auto slot) {
         if (UButton* b = m_skin->button(name))
@@ -311,6 +311,11 @@ void Form1::closeMenus()
 {
     m_menu->hide();
     m_submenu->hide();
+    // Once no list is shown, the page buttons must serve the active tab again; left at the kind of
+    // a dismissed item or system menu, every page change would silently do nothing.
+    const auto& state = m_listing->state();
+    if (state.MenuKind > ToolMenu)
+        m_listing->setMenuKind(state.ActiveTab);
 }
 
 void Form1::openMenu(short kind)

@@ -62,6 +62,8 @@ signals:
     void settingsRequested();
     void closeRequested();
     void editRequested();
+    // The mouse is over a tab button: the hover preview and the tip go away.
+    void tabHovered();
 
 protected:
     void mouseMoveEvent(QMouseEvent*) override;

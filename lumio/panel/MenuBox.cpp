@@ -84,6 +84,11 @@ QRect MenuBox::entryRect(int index) const
     return index >= 1 && index <= count() ? m_entries[index - 1]->geometry() : QRect();
 }
 
+QWidget* MenuBox::entryWidget(int index) const
+{
+    return index >= 1 && index <= count() ? m_entries[index - 1] : nullptr;
+}
+
 void MenuBox::setEntryEnabled(int index, bool enabled)
 {
     if (index < 1 || index > count())

@@ -29,6 +29,7 @@ public:
     QString entryText(int index) const;  // 1-based
     QString entryTag(int index) const;   // 1-based
     QRect entryRect(int index) const;    // in the box, 1-based
+    QWidget* entryWidget(int index) const; // 1-based, nullptr outside the list
     void setEntryEnabled(int index, bool enabled);
     bool entryEnabled(int index) const;
     QRect highlight() const { return m_highlight; }
