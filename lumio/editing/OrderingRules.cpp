@@ -121,12 +121,9 @@ bool positionTaken(SQLite::Database& db, const Scope& s, int position)
     return q.executeStep();
 }
 
-// The row a cell shows for position `position` of the list; for the series list, the series' cover.
-std::optional<CellRow> rowAt(SQLite::Database& db, const Scope& s, int position)
+// The next row of a query of the columns ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ.
+std::optional<CellRow> cellRowFrom(SQLite::Statement& q)
 {
-    SQLite::Statement q(db, std::string("SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ FROM TX WHERE ") + s.where +
-                                " AND " + s.column + "=? ORDER BY XH, ID LIMIT 1");
-    q.bind(s.bind(q, 1), position);
     if (!q.executeStep())
         return std::nullopt;
     CellRow r;
@@ -141,6 +138,15 @@ std::optional<CellRow> rowAt(SQLite::Database& db, const Scope& s, int position)
     r.seriesOrder = q.getColumn(8).getInt();
     r.saveFlag = q.getColumn(9).getInt();
     return r;
+}
+
+// The row a cell shows for position `position` of the list; for the series list, the series' cover.
+std::optional<CellRow> rowAt(SQLite::Database& db, const Scope& s, int position)
+{
+    SQLite::Statement q(db, std::string("SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ FROM TX WHERE ") + s.where +
+                                " AND " + s.column + "=? ORDER BY XH, ID LIMIT 1");
+    q.bind(s.bind(q, 1), position);
+    return cellRowFrom(q);
 }
 
 // Takes the write lock at the start, so another program cannot change the list between our
@@ -284,6 +290,22 @@ std::optional<Outcome> Q_DW(SQLite::Database& db, const ItemRef& item, const QSt
 
 int CurrentPosition(SQLite::Database& db, const ItemRef& item) { return readPositionOrSize(db, item, false); }
 int ListSize(SQLite::Database& db, const ItemRef& item) { return readPositionOrSize(db, item, true); }
+
+std::optional<CellRow> ReadItemRow(SQLite::Database& db, const ItemRef& item)
+{
+    try {
+        const auto r = resolve(db, item);
+        if (!r)
+            return std::nullopt;
+        if (r->wholeSeries)
+            return rowAt(db, scopeOf(*r), r->seriesOrder);
+        SQLite::Statement q(db, "SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ FROM TX WHERE ID=?");
+        q.bind(1, static_cast<int64_t>(r->id));
+        return cellRowFrom(q);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 bool CloseUpSeriesOrder(SQLite::Database& db, const QString& seriesName, int seriesOrder)
 {

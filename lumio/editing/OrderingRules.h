@@ -113,6 +113,9 @@ std::optional<Outcome> Q_DW(SQLite::Database& db, const ItemRef& item, const QSt
 int CurrentPosition(SQLite::Database& db, const ItemRef& item);
 // Number of items in the item's own list (its category, its series, or the series list).
 int ListSize(SQLite::Database& db, const ItemRef& item);
+// The row a cell shows for the item: the picture itself, or a series' cover; nullopt when the
+// item is no longer in the library.
+std::optional<CellRow> ReadItemRow(SQLite::Database& db, const ItemRef& item);
 
 // Moves a picture to the end of category target ("系列" and unknown names are refused) and closes
 // the gap it left; a series left empty closes up the series order. A series cell is Unchanged.
