@@ -53,10 +53,10 @@ QNetworkReply* DownloadToFile(QNetworkAccessManager& manager, const QUrl& url, c
         result.targetPath = targetPath;
         result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError)
-            result.error = reply->errorString();
-        else if (result.httpStatus != 200)
+        if (result.httpStatus != 0 && result.httpStatus != 200)
             result.error = QStringLiteral("HTTP status %1").arg(result.httpStatus);
+        else if (reply->error() != QNetworkReply::NoError)
+            result.error = reply->errorString();
         else if (body.isEmpty())
             result.error = QStringLiteral("empty reply");
         else if (expect == Expect::Picture && !LooksLikePicture(body))
