@@ -1,0 +1,272 @@
+#include "lumio/companions/Tracker.h"
+
+#include "common/store/Settings.h"
+#include "lumio/companions/F_TCTS.h"
+#include "lumio/companions/F_ZJM.h"
+#include "lumio/companions/TrackerRules.h"
+#include "lumio/store/Program.h"
+#include "platform/WindowSystem.h"
+
+#include <QCursor>
+#include <QWidget>
+
+namespace lumio {
+
+namespace {
+
+// The tick raises a window it already shows, twice a second, while the chat window keeps the
+// keyboard: activating the panel here would pull the focus away from the user's typing.
+void raiseWithoutFocus(QWidget* window)
+{
+    window->raise();
+}
+
+void showWithoutFocus(QWidget* window)
+{
+    window->show();
+    window->raise();
+}
+
+// The native window may stand elsewhere than the toolkit believes (the window manager places a
+// window on its first map), so the place is asked of the window system when it knows the window.
+void moveTo(QWidget* window, QPoint target)
+{
+    QPoint actual = window->pos();
+    if (window->isVisible() && window->testAttribute(Qt::WA_WState_Created)) {
+        const QRect frame = platform::windowSystem().describe(window->winId()).frame;
+        if (!frame.isNull())
+            actual = frame.topLeft();
+    }
+    if (actual == target && window->pos() == target)
+        return;
+    if (window->pos() == target) {
+        // The toolkit would drop a move to where it thinks the window already is.
+        window->move(target + QPoint(1, 0));
+    }
+    window->move(target);
+}
+
+} // namespace
+
+Tracker::Tracker(QWidget* panel, F_ZJM* toolbar, QObject* parent)
+    : QObject(parent)
+    , m_panel(panel)
+    , m_toolbar(toolbar)
+    , m_cursor([] { return QCursor::pos(); })
+    , m_exitProgram([] { ExitProgram(); })
+{
+    // Shown beside the chat window, they must leave the keyboard where the user is typing.
+    m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_toolbar->setAttribute(Qt::WA_ShowWithoutActivating);
+
+    setIntervals({});
+    m_timer4.setSingleShot(false);
+    connect(&m_timer3, &QTimer::timeout, this, &Tracker::tick);
+    connect(&m_timer2, &QTimer::timeout, this, &Tracker::idleCheck);
+    connect(&m_timer4, &QTimer::timeout, this, &Tracker::idleSecond);
+    connect(m_toolbar, &F_ZJM::tabRequested, this, &Tracker::tabRequested);
+    connect(m_toolbar, &F_ZJM::settingsRequested, this, &Tracker::settingsRequested);
+}
+
+void Tracker::setIntervals(const Intervals& intervals)
+{
+    m_timer3.setInterval(intervals.trackMs);
+    m_timer2.setInterval(intervals.idleCheckMs);
+    m_timer4.setInterval(intervals.idleSecondMs);
+}
+
+void Tracker::setCursorSource(std::function<QPoint()> cursor) { m_cursor = std::move(cursor); }
+
+void Tracker::setExitProgram(std::function<void()> exitProgram) { m_exitProgram = std::move(exitProgram); }
+
+void Tracker::start()
+{
+    m_timer3.start();
+    m_timer2.start();
+}
+
+void Tracker::stop()
+{
+    m_timer3.stop();
+    m_timer2.stop();
+    m_timer4.stop();
+}
+
+void Tracker::hidePanel()
+{
+    m_panel->hide();
+    Program().PanelShown = false;
+}
+
+void Tracker::hideToolbar()
+{
+    m_toolbar->hide();
+    Program().ToolbarShown = false;
+}
+
+void Tracker::tick()
+{
+    ProgramState& p = Program();
+    const int TKWZ = p.settings.TKWZ;
+    if (TKWZ == 2) {
+        hideToolbar();
+        return;
+    }
+
+    const platform::WindowInfo front = platform::windowSystem().foreground();
+    // Nothing in front (the focus is changing hands): keep everything as it is.
+    if (front.id == 0)
+        return;
+
+    const TrackerStep step =
+        DecideTrackerStep({front.className, front.title, front.frame}, TKWZ, p.settings.ExcludedTitles, p.PanelMode);
+    if (step.rememberChat) {
+        p.ChatTitle = front.title;
+        if (front.frame.isValid())
+            m_chatRect = front.frame;
+    }
+    if (step.hidePanel)
+        hidePanel();
+    if (step.hideToolbar)
+        hideToolbar();
+    switch (step.place) {
+    case TrackerStep::Place::Panel:
+        placePanel();
+        break;
+    case TrackerStep::Place::MiniToolbar:
+        placeMiniToolbar();
+        break;
+    case TrackerStep::Place::Nothing:
+        break;
+    }
+}
+
+void Tracker::placePanel()
+{
+    ProgramState& p = Program();
+    const auto at = PanelPosition(m_chatRect, p.settings.TKWZ, m_panel->size());
+    if (!at)
+        return;
+    moveTo(m_panel, *at);
+    if (p.PanelShown) {
+        raiseWithoutFocus(m_panel);
+    } else {
+        p.PanelShown = true;
+        showWithoutFocus(m_panel);
+    }
+}
+
+void Tracker::placeMiniToolbar()
+{
+    ProgramState& p = Program();
+    const auto at = ToolbarPosition(m_chatRect, p.settings.TKWZ, m_toolbar->size());
+    if (!at)
+        return;
+    moveTo(m_toolbar, *at);
+    if (p.ToolbarShown) {
+        raiseWithoutFocus(m_toolbar);
+    } else {
+        p.ToolbarShown = true;
+        showWithoutFocus(m_toolbar);
+    }
+}
+
+bool Tracker::cursorOverPanel(QPoint cursor) const
+{
+    // The panel's place counts whether it is shown or not, its edges included.
+    const QRect r = m_panel->geometry();
+    return cursor.x() >= r.x() && cursor.x() <= r.x() + r.width() && cursor.y() >= r.y() &&
+           cursor.y() <= r.y() + r.height();
+}
+
+void Tracker::idleCheck()
+{
+    if (cursorOverPanel(m_cursor())) {
+        m_timer4.stop();
+        m_idleTicks = 0;
+        return;
+    }
+    emit pointerLeftPanel();
+    // Restarting a running count would keep it from ever reaching a second.
+    if (!m_timer4.isActive())
+        m_timer4.start();
+}
+
+void Tracker::idleSecond()
+{
+    ProgramState& p = Program();
+    if (p.settings.TKWZ == 2)
+        return;
+    if (m_idleTicks < IdleLimit) {
+        ++m_idleTicks;
+        return;
+    }
+    p.PanelMode = 1;
+    p.ToolbarShown = false;
+    m_panel->hide();
+    m_timer4.stop();
+    m_idleTicks = 0;
+    emit collapsed();
+}
+
+QString Tracker::displayModeTip(int TKWZ)
+{
+    if (TKWZ == 0 || TKWZ == 1)
+        return QStringLiteral("显示模式");
+    if (TKWZ == 2)
+        return QStringLiteral("最小化");
+    return {};
+}
+
+void Tracker::onDisplayModeButton()
+{
+    ProgramState& p = Program();
+    switch (p.settings.TKWZ) {
+    case 0:
+    case 1:
+        emit displayModeMenuRequested();
+        break;
+    case 2:
+        p.PanelMode = 1;
+        p.ToolbarShown = false;
+        p.PanelHidden = true;
+        m_panel->hide();
+        break;
+    default:
+        break;
+    }
+}
+
+void Tracker::chooseDisplayMode(int TKWZ)
+{
+    Program().settings.TKWZ = static_cast<qint16>(TKWZ);
+    store::IniWrite(QStringLiteral("set"), QStringLiteral("TKWZ"), QString::number(TKWZ));
+}
+
+void Tracker::onCloseButton()
+{
+    ProgramState& p = Program();
+    if (p.settings.TCTS == 0) {
+        switch (F_TCTS::ask(m_panel)) {
+        case F_TCTS::Choice::MinimiseToTray:
+            m_panel->hide();
+            break;
+        case F_TCTS::Choice::Exit:
+            m_exitProgram();
+            break;
+        case F_TCTS::Choice::Cancelled:
+            break;
+        }
+        return;
+    }
+    if (p.settings.TCXX == 1) {
+        m_exitProgram();
+        return;
+    }
+    // Hidden like the prompt's "最小化托盘", so that one tray click brings it back when standalone.
+    // PanelShown stays: a docked panel stays away while the same chat window is in front.
+    p.PanelHidden = true;
+    m_panel->hide();
+}
+
+} // namespace lumio
