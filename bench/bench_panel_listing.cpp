@@ -3,6 +3,10 @@
 // row: a page load that walks the category from its first row, and a LIKE scan of the table.
 // The ratios of the two come from the same run and are printed at the end.
 //
+// The whole page switch is measured too, offscreen: the panel's page selector set to a page, the
+// page's 54 thumbnails read from disk and the grid painted; its baseline does the same after the
+// plain walk.
+//
 // The library is built once and kept beside the program (bench_panel_listing.db); delete the file
 // to build it again.
 
@@ -10,7 +14,16 @@
 #include "common/store/Listing.h"
 #include "common/store/SearchIndex.h"
 
+#include "common/controls/UsCmb.h"
+#include "lumio/panel/Form1.h"
+#include "lumio/panel/PanelGrid.h"
+#include "lumio/panel/Thumbnails.h"
+#include "lumio/store/Program.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -248,6 +261,79 @@ BENCHMARK(BM_CategoryPageWalk)->ArgName("page")->Arg(0)->Arg(1)->Arg(2)->Unit(be
 BENCHMARK(BM_Search)->ArgName("chars")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchLikeScan)->ArgName("chars")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// A panel showing the big category, with every thumbnail of the measured pages on disk.
+lumio::Form1& panelOnBigCategory()
+{
+    static std::unique_ptr<lumio::Form1> panel;
+    if (panel)
+        return *panel;
+    openLibrary();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_panel_folder/");
+    QImage thumbnail(39, 39, QImage::Format_RGB32);
+    thumbnail.fill(QColor(0xDB, 0xEE, 0x81));
+    for (int which = 0; which < 3; ++which) {
+        const int first = (pageOf(which) - 1) * store::ItemsPerPage + 1;
+        for (const auto& item : store::ReadCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1)) {
+            const QString path = folder + QString(item.thumbnailPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (!QFileInfo::exists(path)) {
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                thumbnail.save(path, "BMP");
+            }
+        }
+    }
+    lumio::Program().AppFolder = folder;
+    lumio::Program().LibraryPath = libraryPath();
+    panel = std::make_unique<lumio::Form1>();
+    panel->loadPanel();
+    panel->listing().ShowCategory(BigCategory);
+    panel->show();
+    return *panel;
+}
+
+// The page switch as the user causes it: the selector's text set, the page loaded and painted.
+void BM_PageSwitch(benchmark::State& state)
+{
+    lumio::Form1& panel = panelOnBigCategory();
+    const QString page = QString::number(pageOf(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        panel.pageSelector()->setText(page);
+        panel.grid()->repaint();
+    }
+    if (panel.listing().PageItems()[0].tag.isEmpty() || panel.grid()->picture(0).isNull())
+        state.SkipWithError("the page was not shown");
+}
+
+// The same page switch after walking the category from its first row.
+void BM_PageSwitchWalk(benchmark::State& state)
+{
+    lumio::Form1& panel = panelOnBigCategory();
+    const int page = pageOf(static_cast<int>(state.range(0)));
+    const int first = (page - 1) * store::ItemsPerPage + 1;
+    const int last = first + store::ItemsPerPage - 1;
+    const QString folder = lumio::Program().AppFolder;
+    SQLite::Statement q(store::LibraryConnection(),
+                        std::string("SELECT ") + store::ListedItemColumns + " FROM TX WHERE FL=? ORDER BY XH");
+    for (auto _ : state) {
+        q.reset();
+        q.bind(1, BigCategory.toStdString());
+        int position = 0, cell = 0;
+        panel.grid()->clearPictures();
+        while (q.executeStep()) {
+            ++position;
+            if (position >= first && position <= last) {
+                const auto item = store::ReadListedItem(q);
+                panel.grid()->setPicture(cell++, lumio::Thumbnails::read(
+                    folder + QString(item.thumbnailPath).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+            }
+        }
+        panel.grid()->repaint();
+        benchmark::DoNotOptimize(position);
+    }
+}
+
+BENCHMARK(BM_PageSwitch)->ArgName("page")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageSwitchWalk)->ArgName("page")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // Prints each benchmark as it runs and, at the end, how many times faster than the plain way.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -263,6 +349,7 @@ public:
     {
         ConsoleReporter::Finalize();
         const std::pair<const char*, const char*> pairs[] = {{"BM_CategoryPage", "BM_CategoryPageWalk"},
+                                                             {"BM_PageSwitch", "BM_PageSwitchWalk"},
                                                              {"BM_Search", "BM_SearchLikeScan"}};
         std::printf("\nplain way / indexed (same run):\n");
         for (const auto& [fast, slow] : pairs) {
@@ -284,7 +371,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The panel is drawn offscreen: the benchmark needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

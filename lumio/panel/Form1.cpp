@@ -163,6 +163,9 @@ void Form1::onPageSelected()
         messages::information(this, load.message);
         break;
     case PageLoad::Kind::Characters:
+        if (m_characterPageLoader)
+            m_characterPageLoader(load.page);
+        break;
     case PageLoad::Kind::None:
         break;
     }
@@ -226,8 +229,27 @@ void Form1::SelectTab(int n)
     if (n >= 0 && n <= 2)
         showContentTab(n);
     m_listing->SelectTab(n);
+    if (n == 1 && m_characterTabOpened)
+        m_characterTabOpened();
+    if (n >= 0 && n <= 2)
+        emit tabSelected(n);
     if (n == 3 || n == 4)
         openMenu(static_cast<short>(n));
+}
+
+void Form1::setCharacterPageLoader(std::function<void(int)> loader)
+{
+    m_characterPageLoader = std::move(loader);
+}
+
+void Form1::setCharacterTabOpened(std::function<void()> opened)
+{
+    m_characterTabOpened = std::move(opened);
+}
+
+void Form1::setMenuList(short kind, MenuList list)
+{
+    m_menuLists.insert(kind, std::move(list));
 }
 
 void Form1::showPageControls(bool show)
@@ -321,7 +343,7 @@ void Form1::closeMenus()
 void Form1::openMenu(short kind)
 {
     const MenuSpec spec = MenuSpecFor(kind);
-    QStringList entries;
+    QStringList entries, tags;
     switch (kind) {
     case CategoryMenu:
         if (store::OpenLibrary(Program().LibraryPath)) {
@@ -338,12 +360,19 @@ void Form1::openMenu(short kind)
     case DisplayModeMenu:
         entries = DisplayModeEntries();
         break;
-    default:
-        // Lists that come with the companions.
-        return;
+    default: {
+        // Lists that come with the companions; built afresh at every opening.
+        const auto list = m_menuLists.constFind(kind);
+        if (list == m_menuLists.cend() || !list->entries)
+            return;
+        entries = list->entries();
+        if (list->tags)
+            tags = list->tags();
+        break;
+    }
     }
     m_listing->setMenuKind(kind);
-    m_menu->build(spec, entries);
+    m_menu->build(spec, entries, tags);
     m_menu->showAt(spec.position);
 }
 
@@ -373,6 +402,16 @@ void Form1::onMenuEntry(int index)
         if (m_listing->ShowCategory(text))
             closeMenus();
         break;
+    case CharacterMenu:
+    case ToolMenu:
+    case ContentLinkMenu: {
+        const auto list = m_menuLists.constFind(kind);
+        const QString tag = m_menu->entryTag(index);
+        closeMenus();
+        if (list != m_menuLists.cend() && list->chosen)
+            list->chosen(index, text, tag);
+        break;
+    }
     case SystemMenu: {
         closeMenus();
         const QString site = store::SiteBase();
@@ -383,6 +422,12 @@ void Form1::onMenuEntry(int index)
             platform::desktop().openUrl(site + pages.value(index));
         else if (index == 2)
             emit settingsRequested();
+        else if (index == 3)
+            emit emoticonUpdateRequested();
+        else if (index == 4)
+            emit versionCheckRequested();
+        else if (index == 5)
+            emit aboutRequested();
         break;
     }
     case DisplayModeMenu:

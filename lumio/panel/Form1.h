@@ -4,6 +4,7 @@
 
 #include "lumio/panel/PanelListing.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -56,6 +57,20 @@ public:
     // The widgets of tabs 1 and 2 come from the companions; the panel places and shows them.
     void setCharacterSurface(QWidget* surface);
     void setToolPageFactory(std::function<QWidget*(QWidget* frame)> factory);
+    QWidget* toolPage() const { return m_toolPage; }
+    // Draws character page n when the page selector loads a page on the character tab.
+    void setCharacterPageLoader(std::function<void(int page)> loader);
+    // Runs when the character tab is selected (loads the current character category).
+    void setCharacterTabOpened(std::function<void()> opened);
+
+    // A list of the menu box that the companions provide (kinds 1, 2 and 3): its entries, their
+    // tags, and what a click on entry `index` (1-based) does. The box is closed before `chosen`.
+    struct MenuList {
+        std::function<QStringList()> entries;
+        std::function<QStringList()> tags;
+        std::function<void(int index, const QString& text, const QString& tag)> chosen;
+    };
+    void setMenuList(short kind, MenuList list);
 
 signals:
     // Commands the panel hands to the rest of the program.
@@ -64,6 +79,12 @@ signals:
     void editRequested();
     // The mouse is over a tab button: the hover preview and the tip go away.
     void tabHovered();
+    // A content tab (0, 1 or 2) was selected: the tickers start or stop scrolling.
+    void tabSelected(int tab);
+    // The system menu's entries that open windows of other parts of the program.
+    void emoticonUpdateRequested();
+    void versionCheckRequested();
+    void aboutRequested();
 
 protected:
     void mouseMoveEvent(QMouseEvent*) override;
@@ -100,6 +121,9 @@ private:
     QWidget* m_toolFrame = nullptr;         // frame of the tool page
     QWidget* m_toolPage = nullptr;
     std::function<QWidget*(QWidget*)> m_toolPageFactory;
+    std::function<void(int)> m_characterPageLoader;
+    std::function<void()> m_characterTabOpened;
+    QHash<short, MenuList> m_menuLists;
     std::unique_ptr<PanelListing> m_listing;
     QString m_pageLabel;
     int m_HoverCell = 99;

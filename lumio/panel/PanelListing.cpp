@@ -250,6 +250,12 @@ void PanelListing::GoBack()
     selectPage(e.page);
 }
 
+void PanelListing::SelectCharacterPages(int pageCount)
+{
+    m_state.PageCount = std::max(pageCount, 1);
+    selectPage(1);
+}
+
 QString PanelListing::StartSearch()
 {
     const QString text = m_view.searchBoxText();

@@ -113,6 +113,8 @@ public:
     void OpenSeries(int cell);
     // GoBack: the back button.
     void GoBack();
+    // The character tab's category was (re)loaded: its pages take the same road, from page 1.
+    void SelectCharacterPages(int pageCount);
     // The search button. Returns the message to show when there is no keyword ("" otherwise).
     QString StartSearch();
 
