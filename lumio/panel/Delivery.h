@@ -4,10 +4,12 @@
 // click after it has arrived sends it.
 
 #include "lumio/panel/PanelListing.h"
+#include "platform/WindowSystem.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -118,7 +120,21 @@ signals:
 
 private:
     void fetch(int cell, const PageItem& item, const QString& path);
-    platform_WindowIdPlaceholder();
+    // Sends Ctrl+V to `target` once it has the focus; never to the panel itself.
+    DeliveryResult pasteInto(platform::WindowId target);
+    DeliveryResult showCopiedNotice();
+    platform::WindowId panelWindow() const;
+    // The panel's outer rectangle on the screen, as the window system sees it.
+    QRect panelFrame() const;
+
+    QPointer<QWidget> m_panel;
+    QPointer<HoverPreview> m_preview;
+    QNetworkAccessManager* m_manager = nullptr;
+    bool m_ownsManager = false;
+    // Running transfers by the file each one is for: the target travels with its transfer, so a
+    // late completion writes only the file of the item that asked for it.
+    QHash<QString, QPointer<QNetworkReply>> m_fetches;
+    CopyKeyBuffer m_keys;
 };
 
 } // namespace lumio

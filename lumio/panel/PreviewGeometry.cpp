@@ -121,6 +121,8 @@ TipLayout LayOutTip(const QString& description, const std::function<int(const QS
         const double cellLeft = cell.x() * Twips;
         left = (cellLeft + width + TipRightRoom >= panelWidth) ? panelWidth - width - TipRightRoom
                                                                  : cellLeft + TipMargin;
+        // A line nearly as wide as the panel would start left of it and lose its first characters.
+        left = qMax(left, 0.0);
     } else {
         tip.wrapped = true;
         width = panelWidth - TipRightRoom;

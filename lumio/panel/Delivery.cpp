@@ -1,0 +1,326 @@
+#include "lumio/panel/Delivery.h"
+
+#include "common/net/FileDownload.h"
+#include "common/store/LibraryPaths.h"
+#include "common/ui/MM_TS.h"
+#include "lumio/panel/HoverPreview.h"
+#include "lumio/store/Program.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+namespace lumio {
+
+namespace {
+
+const QString SeriesTag = QStringLiteral("XL");
+
+// The file part of a clipboard offer.
+QMimeData* FilesMimeData(const QStringList& paths)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    QByteArray copied("copy");
+    for (const QString& path : paths) {
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        urls << url;
+        copied += '\n' + url.toEncoded();
+    }
+    data->setUrls(urls);
+    // What GNOME-style file managers paste as a copy of the files.
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
+    return data;
+}
+
+// The MIME type a picture's own bytes are offered under, by what the bytes are.
+QString PictureMimeType(const QByteArray& format)
+{
+    if (format == "gif")
+        return QStringLiteral("image/gif");
+    if (format == "jpeg" || format == "jpg")
+        return QStringLiteral("image/jpeg");
+    if (format == "bmp")
+        return QStringLiteral("image/bmp");
+    return {};
+}
+
+} // namespace
+
+bool CopyFilesToClipboard(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return false;
+    QGuiApplication::clipboard()->setMimeData(FilesMimeData(paths));
+    return true;
+}
+
+bool CopyPictureToClipboard(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QString mime = PictureMimeType(reader.format());
+    const QImage firstFrame = reader.read();
+
+    QMimeData* data = FilesMimeData({path});
+    if (!firstFrame.isNull())
+        data->setImageData(firstFrame);
+    if (!mime.isEmpty())
+        data->setData(mime, bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+int CopyKeyBuffer::VirtualKey(int qtKey)
+{
+    if (qtKey == Qt::Key_Control)
+        return ControlKey;
+    if (qtKey == Qt::Key_Shift)
+        return 16;
+    if (qtKey == Qt::Key_Alt)
+        return 18;
+    // Qt's codes for letters and digits are their ASCII codes, as the virtual keys are.
+    return qtKey;
+}
+
+bool CopyKeyBuffer::keyDown(int virtualKey)
+{
+    if (!m_keys.contains(virtualKey))
+        m_keys << virtualKey;
+    if (m_keys == QList<int>{ControlKey, CKey}) {
+        m_keys.clear();
+        return true;
+    }
+    return false;
+}
+
+QString CopyKeyBuffer::text() const
+{
+    QString out;
+    for (int k : m_keys)
+        out += QString::number(k) + QLatin1Char(',');
+    return out;
+}
+
+Delivery::Delivery(QWidget* panel, HoverPreview* preview, QObject* parent)
+    : QObject(parent ? parent : panel)
+    , m_panel(panel)
+    , m_preview(preview)
+{
+    if (preview)
+        connect(preview, &HoverPreview::clicked, this, [this](const PageItem& item) { previewClick(item); });
+}
+
+Delivery::~Delivery()
+{
+    // A transfer that outlives us must not call back into us; its reply goes with its manager.
+    for (const auto& reply : std::as_const(m_fetches)) {
+        if (reply) {
+            reply->disconnect();
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
+}
+
+void Delivery::setNetworkManager(QNetworkAccessManager* manager)
+{
+    if (m_ownsManager)
+        m_manager->deleteLater();
+    m_manager = manager;
+    m_ownsManager = false;
+}
+
+std::optional<QString> Delivery::PicturePathOf(const PageItem& item)
+{
+    return store::PathInsideLibrary(Program().AppFolder, item.picturePath);
+}
+
+void Delivery::leftClick(int cell, const PageItem& item)
+{
+    if (item.tag.isEmpty())
+        return;
+    if (item.tag == SeriesTag) {
+        emit openSeriesRequested(cell);
+        return;
+    }
+    // A stored path that leads out of the library folder is neither sent nor written.
+    const auto path = PicturePathOf(item);
+    if (!path)
+        return;
+    if (!QFileInfo::exists(*path)) {
+        fetch(cell, item, *path);
+        return;
+    }
+    deliver(*path);
+}
+
+void Delivery::fetch(int cell, const PageItem& item, const QString& path)
+{
+    if (m_preview) {
+        m_preview->hideAll();
+        m_preview->showLoading(cell, item);
+    }
+
+    // Only web addresses are fetched: a file: or qrc: address in the library would copy a file
+    // of this computer into the library folder. Without an address the indicator just stays.
+    const QUrl url(item.pictureUrl.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return;
+    // A second click while the picture is on its way waits for the same transfer.
+    if (const auto running = m_fetches.value(path); running && running->isRunning())
+        return;
+
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        m_ownsManager = true;
+    }
+    QPointer<Delivery> self(this);
+    QNetworkReply* reply = net::DownloadToFile(
+        *m_manager, url, path, net::Expect::Picture, [self, cell, item, path](const net::DownloadResult& result) {
+            if (!self)
+                return;
+            self->m_fetches.remove(path);
+            if (result.ok && self->m_preview)
+                self->m_preview->pictureArrived(cell, item, path);
+            emit self->fetchFinished(cell, path, result.ok);
+        });
+    m_fetches.insert(path, reply);
+}
+
+DeliveryResult Delivery::deliver(const QString& path)
+{
+    // When the picture cannot be read, whatever the clipboard held before must not be pasted.
+    if (!CopyPictureToClipboard(path))
+        return DeliveryResult::NotCopied;
+
+    auto& windows = platform::windowSystem();
+    const int TKWZ = Program().settings.TKWZ;
+    DeliveryResult result;
+    if (TKWZ == 2) {
+        result = showCopiedNotice();
+    } else if (TKWZ == 0 || TKWZ == 1) {
+        const QRect panel = panelFrame();
+        const QPoint point = TKWZ == 0 ? QPoint(panel.left() - ChatPointOffsetX, panel.top() + ChatPointOffsetY)
+                                       : QPoint(panel.left() + panel.width() + ChatPointOffsetX,
+                                                panel.top() + ChatPointOffsetY);
+        const platform::WindowId chat = windows.topLevelAt(point);
+        if (chat && chat != panelWindow())
+            windows.activate(chat);
+        result = pasteInto(chat);
+    } else {
+        // No place beside the panel is known: the window in front gets the keys.
+        result = pasteInto(windows.foreground().id);
+    }
+    emit delivered(path, result);
+    return result;
+}
+
+DeliveryResult Delivery::previewClick(const PageItem& item)
+{
+    const auto path = PicturePathOf(item);
+    // The box may still show the loading indicator: there is nothing to send yet.
+    if (!path || !QFileInfo::exists(*path) || !CopyPictureToClipboard(*path))
+        return DeliveryResult::NotCopied;
+
+    DeliveryResult result = DeliveryResult::NotSent;
+    const QString title = Program().ChatTitle;
+    auto& windows = platform::windowSystem();
+    if (Program().settings.TKWZ == 2) {
+        result = showCopiedNotice();
+    } else if (!title.isEmpty() && windows.activateByTitle(title)) {
+        // Activation is a request: wait (bounded) until the window manager has brought it forward.
+        QDeadlineTimer deadline(ActivationWaitMs);
+        platform::WindowId target = 0;
+        for (;;) {
+            const platform::WindowInfo front = windows.foreground();
+            if (front.title == title) {
+                target = front.id;
+                break;
+            }
+            if (deadline.hasExpired())
+                break;
+            QThread::msleep(5);
+        }
+        result = pasteInto(target);
+    }
+    emit delivered(*path, result);
+    return result;
+}
+
+DeliveryResult Delivery::pasteInto(platform::WindowId target)
+{
+    // The keys must never land in the panel itself: it would paste into its own search box.
+    if (!target || target == panelWindow())
+        return DeliveryResult::NotSent;
+    return platform::windowSystem().paste(target) ? DeliveryResult::Pasted : DeliveryResult::NotSent;
+}
+
+DeliveryResult Delivery::showCopiedNotice()
+{
+    MM_TS::notify(m_panel, CopiedNotice, true);
+    return DeliveryResult::NoticeShown;
+}
+
+platform::WindowId Delivery::panelWindow() const
+{
+    if (!m_panel)
+        return 0;
+    return static_cast<platform::WindowId>(m_panel->window()->winId());
+}
+
+QRect Delivery::panelFrame() const
+{
+    if (!m_panel)
+        return {};
+    // Under a window manager the toolkit's idea of the position can be stale just after a move;
+    // the window system's answer is the one the chat window is found with.
+    const platform::WindowInfo info = platform::windowSystem().describe(panelWindow());
+    if (info.frame.isValid() && !info.frame.isEmpty())
+        return info.frame;
+    return m_panel->window()->frameGeometry();
+}
+
+bool Delivery::keyPressed(int qtKey, bool autoRepeat)
+{
+    Q_UNUSED(autoRepeat); // a repeated Ctrl is already in the buffer and changes nothing
+    if (!m_keys.keyDown(CopyKeyBuffer::VirtualKey(qtKey)))
+        return false;
+    if (!m_preview)
+        return false;
+    const PageItem item = m_preview->hoveredItem();
+    if (item.tag.isEmpty())
+        return false;
+    const auto path = PicturePathOf(item);
+    return path && QFileInfo::exists(*path) && CopyPictureToClipboard(*path);
+}
+
+void Delivery::keyReleased(int qtKey, bool autoRepeat)
+{
+    Q_UNUSED(qtKey);
+    // The release half of a key's auto-repeat is no release: the key is still held.
+    if (!autoRepeat)
+        m_keys.keyUp();
+}
+
+} // namespace lumio
