@@ -4,7 +4,9 @@
 #include "common/controls/UsCmb.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
+#include "common/ui/MM_TS.h"
 #include "common/ui/MessageBox.h"
+#include "lumio/editing/OrderingRules.h"
 #include "common/ui/SkinnedFrame.h"
 #include "lumio/panel/MenuBox.h"
 #include "lumio/panel/MenuLayout.h"
@@ -114,6 +116,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     m_menu = new MenuBox(this, MenuEntryColour);
     m_submenu = new MenuBox(this, SubmenuEntryColour);
     connect(m_menu, &MenuBox::entryClicked, this, &Form1::onMenuEntry);
+    connect(m_submenu, &MenuBox::entryClicked, this, &Form1::onSubmenuEntry);
 
     m_thumbnails = new Thumbnails(this);
     connect(m_thumbnails, &Thumbnails::arrived, this, &Form1::onThumbnailArrived);
@@ -438,9 +441,138 @@ void Form1::onMenuEntry(int index)
         Program().settings.TKWZ = static_cast<qint16>(index - 1);
         store::IniWrite(QStringLiteral("set"), QStringLiteral("TKWZ"), QString::number(index - 1));
         break;
+    case ItemMenu:
+        if (index < 1 || index > ItemMenuEntries().size())
+            break;
+        m_listing->setMenuKind(CategoryMenu);
+        closeMenus();
+        itemCommand(index);
+        break;
     default:
         break;
     }
+}
+
+editing::ItemRef Form1::actedItem() const
+{
+    const PageItem& item = m_listing->PageItems()[m_ActedCell];
+    if (item.tag == QLatin1String("XL"))
+        return editing::SeriesNamed(item.seriesName);
+    return editing::PictureById(item.tag.toLongLong());
+}
+
+void Form1::reloadPage()
+{
+    // S_BQSX: the current page again, from the selector's text.
+    onPageSelected();
+}
+
+void Form1::itemCommand(int index)
+{
+    if (m_ActedCell < 0 || m_ActedCell >= PanelGrid::Cells || m_listing->PageItems()[m_ActedCell].tag.isEmpty())
+        return;
+    const editing::ItemRef item = actedItem();
+    if (!store::OpenLibrary(Program().LibraryPath))
+        return;
+    SQLite::Database& db = store::LibraryConnection();
+    switch (index) {
+    case 1:
+    case 2: {
+        const bool forward = index == 1;
+        const int listEnd = m_listing->Searching() ? editing::NoListEnd : m_listing->state().ListEnd;
+        const editing::MoveResult moved = forward ? editing::MoveForward(db, item) : editing::MoveBack(db, item, listEnd);
+        store::CloseLibrary();
+        if (moved.outcome == editing::Outcome::Done)
+            followMove(forward, moved);
+        break;
+    }
+    case 3:
+        store::CloseLibrary();
+        openMoveToSubmenu();
+        break;
+    case 7: {
+        store::CloseLibrary();
+        const auto confirm = [this] { return MM_TS::ask(this, QStringLiteral("确定要删除选定的表情吗？")) != QLatin1String("NO"); };
+        if (!store::OpenLibrary(Program().LibraryPath))
+            return;
+        const editing::DeleteResult deleted = editing::DeleteItems(store::LibraryConnection(), Program().AppFolder, {item}, confirm);
+        store::CloseLibrary();
+        if (deleted.outcome == editing::Outcome::Done)
+            reloadPage();
+        break;
+    }
+    default:
+        store::CloseLibrary();
+        if (m_itemCommand)
+            m_itemCommand(index, m_ActedCell, m_listing->PageItems()[m_ActedCell]);
+        break;
+    }
+}
+
+void Form1::followMove(bool forward, const editing::MoveResult& moved)
+{
+    // Search results are no list: their neighbours on the page are not the moved item's.
+    if (m_listing->Searching()) {
+        reloadPage();
+        return;
+    }
+    const editing::GridUpdate plan = editing::PlanGridUpdate(m_ActedCell, forward);
+    if (plan.kind == editing::GridUpdate::Kind::ExchangeCells) {
+        m_listing->ExchangeCells(plan.cell, plan.otherCell);
+        const QImage a = m_grid->picture(plan.cell), b = m_grid->picture(plan.otherCell);
+        m_grid->setPicture(plan.cell, b);
+        m_grid->setPicture(plan.otherCell, a);
+        return;
+    }
+    if (!moved.neighbour) {
+        reloadPage();
+        return;
+    }
+    const editing::CellRow& row = *moved.neighbour;
+    const PageItem current = m_listing->PageItems()[plan.cell];
+    PageItem item;
+    item.tag = current.tag == QLatin1String("XL") ? current.tag : QString::number(row.id);
+    item.description = row.description;
+    item.thumbnailPath = row.thumbnailPath;
+    item.saveFlag = QString::number(row.saveFlag);
+    item.pictureUrl = row.pictureUrl;
+    item.picturePath = row.picturePath;
+    // The category listing leaves the series name empty, as a page load does.
+    item.seriesName = (m_listing->state().InSeries == -1 || current.tag == QLatin1String("XL")) ? row.seriesName : QString();
+    m_listing->SetCell(plan.cell, item);
+    m_grid->setPicture(plan.cell, m_thumbnails->picture(Program().AppFolder, item.thumbnailPath, IsOnline()));
+}
+
+void Form1::openMoveToSubmenu()
+{
+    QStringList categories;
+    if (store::OpenLibrary(Program().LibraryPath)) {
+        categories = store::CategoryNamesExceptSeries();
+        store::CloseLibrary();
+    }
+    MenuSpec spec = MenuSpecFor(CategoryMenu);
+    m_submenu->build(spec, categories);
+    // Opened where the item menu's "移动到" entry stood, pushed inside the panel.
+    const QPoint anchor = m_menu->pos() + m_menu->entryRect(3).topLeft();
+    m_submenu->showAt(SubmenuPosition(anchor, m_submenu->size(), size()));
+}
+
+void Form1::onSubmenuEntry(int index)
+{
+    const QString target = m_submenu->entryText(index);
+    m_submenu->hide();
+    if (m_ActedCell < 0 || m_listing->PageItems()[m_ActedCell].tag.isEmpty())
+        return;
+    if (store::OpenLibrary(Program().LibraryPath)) {
+        editing::MoveToCategory(store::LibraryConnection(), actedItem(), target);
+        store::CloseLibrary();
+    }
+    reloadPage();
+}
+
+void Form1::setItemCommand(std::function<void(int, int, const PageItem&)> command)
+{
+    m_itemCommand = std::move(command);
 }
 
 void Form1::displayModeButton()

@@ -2,6 +2,7 @@
 // Form1: the panel. Thin: it draws, forwards events and calls the listing logic (PanelListing),
 // the menu geometry (MenuLayout) and the thumbnail fetcher.
 
+#include "lumio/editing/OrderingRules.h"
 #include "lumio/panel/PanelListing.h"
 
 #include <QHash>
@@ -71,6 +72,11 @@ public:
         std::function<void(int index, const QString& text, const QString& tag)> chosen;
     };
     void setMenuList(short kind, MenuList list);
+    // The item menu's entries that open windows ("准确定位", "复制", "复制到", "重命名"): entry index
+    // (1-based), the acted-on cell and what it holds.
+    void setItemCommand(std::function<void(int index, int cell, const PageItem& item)> command);
+    // S_BQSX: loads the current page again (after the library changed).
+    void reloadPage();
 
 signals:
     // Commands the panel hands to the rest of the program.
@@ -105,6 +111,11 @@ private:
     void onMenuEntry(int index);
     void openItemMenu(int cell, QPoint panelPos);
     void startSearch();
+    void itemCommand(int index);
+    void followMove(bool forward, const editing::MoveResult& moved);
+    editing::ItemRef actedItem() const;
+    void openMoveToSubmenu();
+    void onSubmenuEntry(int index);
     void showPageControls(bool show); // Q_YSXS
     void showContentTab(int tab);
     void displayModeButton();
@@ -124,6 +135,7 @@ private:
     std::function<void(int)> m_characterPageLoader;
     std::function<void()> m_characterTabOpened;
     QHash<short, MenuList> m_menuLists;
+    std::function<void(int, int, const PageItem&)> m_itemCommand;
     std::unique_ptr<PanelListing> m_listing;
     QString m_pageLabel;
     int m_HoverCell = 99;

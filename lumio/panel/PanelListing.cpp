@@ -250,6 +250,18 @@ void PanelListing::GoBack()
     selectPage(e.page);
 }
 
+void PanelListing::ExchangeCells(int a, int b)
+{
+    if (a >= 0 && b >= 0 && a < ItemsPerPage && b < ItemsPerPage)
+        std::swap(m_items[a], m_items[b]);
+}
+
+void PanelListing::SetCell(int n, const PageItem& item)
+{
+    if (n >= 0 && n < ItemsPerPage)
+        m_items[n] = item;
+}
+
 void PanelListing::SelectCharacterPages(int pageCount)
 {
     m_state.PageCount = std::max(pageCount, 1);

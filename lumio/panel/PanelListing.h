@@ -113,6 +113,13 @@ public:
     void OpenSeries(int cell);
     // GoBack: the back button.
     void GoBack();
+    // A move by one updates the grid in place: two cells exchange their rows, or one cell takes the
+    // row of the neighbour that came from the adjacent page.
+    void ExchangeCells(int a, int b);
+    void SetCell(int n, const PageItem& item);
+    // Whether the grid shows search results (cells are not neighbours in a list then).
+    bool Searching() const { return searching(); }
+
     // The character tab's category was (re)loaded: its pages take the same road, from page 1.
     void SelectCharacterPages(int pageCount);
     // The search button. Returns the message to show when there is no keyword ("" otherwise).

@@ -5,6 +5,7 @@
 #include "common/controls/UsCmb.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
+#include "common/ui/MM_TS.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/SkinnedFrame.h"
 #include "lumio/panel/Form1.h"
@@ -187,6 +188,66 @@ private slots:
         QCOMPARE(pageTags(), QStringList({"a55"}));
         QTest::mouseClick(m_panel->grid(), Qt::RightButton, {}, PanelGrid::cellRect(5).center() - m_panel->grid()->pos());
         QVERIFY(!box->isVisible());
+    }
+
+    void item_menu_moves_and_deletes()
+    {
+        click("Image5");
+        clickEntry(m_panel->menuBox(), QStringLiteral("动物"));
+        auto itemMenu = [this](int cell, const QString& entry) {
+            const QPoint at = PanelGrid::cellRect(cell).center();
+            QTest::mouseMove(m_panel->grid(), at - m_panel->grid()->pos());
+            QTest::mouseClick(m_panel->grid(), Qt::RightButton, {}, at - m_panel->grid()->pos());
+            clickEntry(m_panel->menuBox(), entry);
+        };
+        auto order = [] {
+            return rows("SELECT SM FROM TX WHERE FL='动物' ORDER BY XH LIMIT 3").join(' ') + " ... " +
+                   rows("SELECT SM FROM TX WHERE FL='动物' AND XH>=53 ORDER BY XH").join(' ');
+        };
+        const QImage first = QImage(1, 1, QImage::Format_RGB32);
+        m_panel->grid()->setPicture(0, first);
+
+        // Forward from cell 1: the two cells exchange in place, pictures and rows alike.
+        itemMenu(1, QStringLiteral("前移"));
+        QCOMPARE(order(), QStringLiteral("a2 a1 a3 ... a53 a54 a55"));
+        QCOMPARE(pageTags().mid(0, 3), QStringList({"a2", "a1", "a3"}));
+        QCOMPARE(m_panel->grid()->picture(1), first);
+        QCOMPARE(m_panel->actedCell(), 1);
+        QCOMPARE(m_panel->listing().state().MenuKind, short(0));
+
+        // Back from the last cell: the neighbour comes from page 2 and refills the cell.
+        itemMenu(53, QStringLiteral("后移"));
+        QCOMPARE(order(), QStringLiteral("a2 a1 a3 ... a53 a55 a54"));
+        QCOMPARE(pageTags().at(53), QStringLiteral("a55"));
+        QCOMPARE(m_panel->listing().PageItems()[53].tag, QString::number(idOf("a55")));
+
+        // Move to: the submenu lists every category but the series one, inside the panel.
+        itemMenu(0, QStringLiteral("移动到"));
+        MenuBox* sub = m_panel->submenuBox();
+        QVERIFY(sub->isVisible());
+        QVERIFY(!m_panel->menuBox()->isVisible());
+        QVERIFY(QRect(QPoint(), m_panel->size()).contains(sub->geometry()));
+        QCOMPARE(sub->count(), 3);
+        clickEntry(sub, QStringLiteral("自定义"));
+        QVERIFY(!sub->isVisible());
+        QCOMPARE(rows("SELECT SM||':'||XH FROM TX WHERE FL='自定义'"), QStringList({"a2:1"}));
+        QCOMPARE(pageTags().first(), QStringLiteral("a1"));
+
+        // Delete asks first; NO keeps everything.
+        QStringList asked;
+        QString answer = QStringLiteral("NO");
+        MM_TS::setResponder([&](MM_TS& box) {
+            asked << box.LLB1->text();
+            emit (answer == QLatin1String("NO") ? box.UButton2 : box.UButton1)->Click();
+        });
+        itemMenu(0, QStringLiteral("删除"));
+        QCOMPARE(asked, QStringList({"确定要删除选定的表情吗？"}));
+        QCOMPARE(pageTags().first(), QStringLiteral("a1"));
+        answer = QStringLiteral("YES");
+        itemMenu(0, QStringLiteral("删除"));
+        MM_TS::setResponder({});
+        QCOMPARE(pageTags().first(), QStringLiteral("a3"));
+        QCOMPARE(rows("SELECT COUNT(*) FROM TX WHERE FL='动物'"), QStringList({"53"}));
     }
 
     void display_mode_menu_writes_TKWZ()
