@@ -1,0 +1,46 @@
+#include "lumio/editing/SkinnedDialog.h"
+
+#include "common/store/Library.h"
+#include "common/ui/MM_TS.h"
+#include "common/ui/SkinnedFrame.h"
+#include "lumio/store/Program.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace lumio {
+
+SkinnedDialog::SkinnedDialog(QWidget* owner, const skin::WindowSkin& skin)
+    : QDialog(owner)
+    , m_frame(new SkinnedFrame(this, skin))
+{
+    setModal(true);
+}
+
+bool SkinnedDialog::withLibrary(const std::function<void(SQLite::Database&)>& work)
+{
+    if (!store::OpenLibrary(Program().LibraryPath))
+        return false;
+    work(store::LibraryConnection());
+    store::CloseLibrary();
+    return true;
+}
+
+void SkinnedDialog::notice(const QString& text)
+{
+    MM_TS::notify(this, text);
+}
+
+void SkinnedDialog::showEvent(QShowEvent* event)
+{
+    QRect area;
+    if (auto* owner = parentWidget())
+        area = owner->window()->frameGeometry();
+    else if (auto* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    QDialog::showEvent(event);
+}
+
+} // namespace lumio
