@@ -230,8 +230,8 @@ private slots:
         QFETCH(DialogStep, step);
         QFETCH(QStringList, state);
         std::vector<ItemRef> refs;
-        for (const QString& spec : items) {
-            const QStringList f = spec.split(QLatin1Char('|'));
+        for (const QString& named : items) {
+            const QStringList f = named.split(QLatin1Char('|'));
             if (f[0] == "id")
                 refs.push_back(PictureById(f[1].toLongLong() ? f[1].toLongLong() : idOf(f[1])));
             else if (f[0] == "cat")
