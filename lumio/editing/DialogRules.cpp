@@ -18,7 +18,6 @@ SQLite::Transaction begin(SQLite::Database& db)
     return SQLite::Transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
 }
 
-bool holdsComma(const QString& name) { return name.contains(QLatin1Char(',')); }
 
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -103,8 +102,6 @@ QString CheckCategoryName(const QString& name)
         return NameEmptyText;
     if (name.toUcs4().size() > MaxCategoryNameLength)
         return NameTooLongText;
-    if (holdsComma(name))
-        return NameCommaText;
     return {};
 }
 
@@ -184,8 +181,6 @@ DialogStep Q_XGSM(SQLite::Database& db, const std::vector<ItemRef>& items, const
             return {RenameFailedText, true, false};
 
         if (!series.isEmpty()) {
-            if (holdsComma(text))
-                return {NameCommaText, false, false};
             if (!series.contains(text)) {
                 SQLite::Statement taken(db, "SELECT 1 FROM TX WHERE FL=? AND XLMC=? LIMIT 1");
                 taken.bind(1, u8(store::SeriesCategory));

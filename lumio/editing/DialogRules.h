@@ -23,8 +23,6 @@ namespace editing {
 inline const QString NameEmptyText = QStringLiteral("名称不能为空。");
 inline const QString NameTooLongText = QStringLiteral("名称不能超过10个汉字。");
 inline const QString NameTakenText = QStringLiteral("名称不能重复。");
-// Category and series names end up in fields that some lists join with ",".
-inline const QString NameCommaText = QStringLiteral("名称不能包含英文逗号“,”。");
 inline const QString AddCategoryFailedText = QStringLiteral("添加分类失败，请稍后再试。");
 inline const QString LocateTargetErrorText = QStringLiteral("定位序号错误。");
 inline const QString LocateDoneText = QStringLiteral("定位完成。");

@@ -94,8 +94,8 @@ private slots:
         QTest::newRow("11 characters beyond 16 bits") << QString("😀").repeated(11) << NameTooLongText;
         QTest::newRow("existing") << "开心" << NameTakenText;
         QTest::newRow("the series category") << "系列" << NameTakenText;
-        QTest::newRow("comma") << "哭,笑" << NameCommaText;
-        QTest::newRow("Chinese comma is a character like any") << "哭，笑" << "";
+        // The back history keeps names as fields, so a comma is a character like any.
+        QTest::newRow("comma") << "哭,笑" << "";
         QTest::newRow("apostrophe, percent and quote") << Odd.left(10) << "";
         QTest::newRow("percent alone") << "%" << "";
     }
@@ -207,8 +207,8 @@ private slots:
                                                 << QStringList{"开心: k1 k2 k3", "系列: A[a1 a2 a3] B[b1] " + Odd + "[c1 c2] D[d1]"};
         QTest::newRow("series to its own name") << QStringList{"series|C"} << "C" << DialogStep{RenameDoneText, true, false}
                                                 << QStringList{"开心: k1 k2 k3", series};
-        QTest::newRow("series name with a comma") << QStringList{"series|C"} << "C,1" << DialogStep{NameCommaText, false, false}
-                                                  << QStringList{"开心: k1 k2 k3", series};
+        QTest::newRow("series name with a comma") << QStringList{"series|C"} << "C,1" << done
+                                                  << QStringList{"开心: k1 k2 k3", "系列: A[a1 a2 a3] B[b1] C,1[c1 c2] D[d1]"};
         QTest::newRow("series name of another series") << QStringList{"series|C"} << "A"
                                                        << DialogStep{NameTakenText, false, false}
                                                        << QStringList{"开心: k1 k2 k3", series};

@@ -98,12 +98,12 @@ private slots:
         cell.description = "a1";
         Shown shown;
         Notices notices;
-        // A comma is refused and the dialog stays for another try.
-        QVERIFY(runDialog([&] { return Form4::renameFromPanel(nullptr, cell); }, {"Z,1", "Z"}, shown));
+        // A comma is kept as typed (the back history holds names as fields).
+        QVERIFY(runDialog([&] { return Form4::renameFromPanel(nullptr, cell); }, {"Z,1"}, shown));
         QCOMPARE(shown.text, QString("A"));
         QCOMPARE(shown.place, QRect(99, 74, 40, 40)); // the cover at its natural size, in the middle
-        QCOMPARE(notices.shown, (QStringList{editing::NameCommaText, editing::RenameDoneText}));
-        QCOMPARE(state().last(), QString("系列: Z[a1 a2] B[b1]"));
+        QCOMPARE(notices.shown, (QStringList{editing::RenameDoneText}));
+        QCOMPARE(state().last(), QString("系列: Z,1[a1 a2] B[b1]"));
     }
 
     void editorBatchAndPicturesNotShown()

@@ -60,7 +60,6 @@ private slots:
         QTest::newRow("empty") << "" << editing::NameEmptyText;
         QTest::newRow("11 characters") << "一二三四五六七八九十零" << editing::NameTooLongText;
         QTest::newRow("existing") << "开心" << editing::NameTakenText;
-        QTest::newRow("comma") << "a,b" << editing::NameCommaText;
     }
     void refusalsKeepTheDialogOpen()
     {
