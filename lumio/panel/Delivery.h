@@ -138,3 +138,5 @@ private:
 };
 
 } // namespace lumio
+
+Q_DECLARE_METATYPE(lumio::DeliveryResult)

@@ -1,11 +1,13 @@
 // A stand-in chat window for desktop tests. Its window class and title come from the command line;
 // it appends one JSON line per event to the record file: "ready" once mapped, "paste" with what
-// the clipboard offered on Ctrl+V, "key" for any other key.
+// the clipboard offered on Ctrl+V (formats, text, file URLs, image size, and the SHA-1 of the
+// image/gif bytes when a GIF is offered as itself), "key" for any other key.
 //
 //   fake_chat --class TXGuiFoundation --caption 与张三聊天中 --record /tmp/rec.jsonl [--rect x,y,w,h]
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,6 +56,10 @@ protected:
                     const QImage img = qvariant_cast<QImage>(m->imageData());
                     o[QStringLiteral("image")] = QStringLiteral("%1x%2").arg(img.width()).arg(img.height());
                 }
+                // An animated GIF survives only as its own bytes: record which bytes arrived.
+                if (m->hasFormat(QStringLiteral("image/gif")))
+                    o[QStringLiteral("gifSha1")] = QString::fromLatin1(
+                        QCryptographicHash::hash(m->data(QStringLiteral("image/gif")), QCryptographicHash::Sha1).toHex());
             }
             record(o);
             return;

@@ -71,7 +71,6 @@ QStringList LocalFiles(const QMimeData* data)
 
 } // namespace
 
-Q_DECLARE_METATYPE(lumio::DeliveryResult)
 Q_DECLARE_METATYPE(lumio::PageItem)
 
 class TestDelivery : public QObject {
