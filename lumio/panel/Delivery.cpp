@@ -215,7 +215,7 @@ DeliveryResult Delivery::deliver(const QString& path)
         return DeliveryResult::NotCopied;
 
     auto& windows = platform::windowSystem();
-    const int TKWZ = Program().settings.TKWZ;
+    const int TKWZ = Program().settings.TKWZ; // where the chat window stands: 0 left of the panel, 1 right, 2 none
     DeliveryResult result;
     if (TKWZ == 2) {
         result = showCopiedNotice();

@@ -73,8 +73,8 @@ public:
         hide();
     }
 
-    QLabel* AniGIF1;
-    QLabel* LSM1;
+    QLabel* AniGIF1; // the picture, played when it is an animated GIF
+    QLabel* LSM1;    // the caption under it
 
 protected:
     void paintEvent(QPaintEvent*) override
