@@ -1,0 +1,68 @@
+#pragma once
+// The panel's companions, wired into the panel Form1 in one place: the character page of tab 1,
+// the two news tickers, the tool page of tab 2 and the lists of the character, tool and content
+// menus with what their entries do.
+
+#include "lumio/companions/LinkTables.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace lumio {
+
+class CharacterSurface;
+class Form1;
+class ToolBrowser;
+class Tickers;
+
+// Makes the tool page inside `frame`, showing `homeAddress` (the first tool link). The page it
+// returns may implement ToolBrowser; nullptr when this build has no browser engine.
+using ToolPageFactory = std::function<QWidget*(QWidget* frame, const QString& homeAddress)>;
+
+class PanelCompanions : public QObject {
+    Q_OBJECT
+
+public:
+    // Creates the companions as children of `panel` and connects them to its hooks; starts the
+    // tickers (the ticker file is fetched in the background). `toolPages` runs the first time the
+    // tools tab is shown; without it type-1 tools open in the user's browser too.
+    PanelCompanions(Form1& panel, ToolPageFactory toolPages);
+    ~PanelCompanions() override;
+
+    CharacterSurface* characterSurface() const { return m_surface; }
+    Tickers* tickers() const { return m_tickers; }
+    // The tool table, read once when the panel loads.
+    const QList<ToolLink>& toolLinks() const { return m_tools; }
+    // The tool page, once the tools tab has been shown (and the build has a browser engine).
+    ToolBrowser* toolBrowser() const;
+
+    // What the entries of the three menus do (index 1-based, as the panel's menu box counts).
+    void chooseCharacterCategory(int index);
+    void chooseTool(int index);
+    void chooseContentLink(const QString& address);
+
+    // Opens a web address in the user's browser; anything that is not a web address is ignored.
+    static bool OpenInBrowser(const QString& address);
+
+signals:
+    // The ticker file asked for the announcement window, and its delay has passed.
+    void announcementDue();
+
+private:
+    void loadCharacterPage(int page);
+    QString homeAddress() const;
+
+    Form1& m_panel;
+    CharacterSurface* m_surface;
+    Tickers* m_tickers;
+    QList<ToolLink> m_tools;
+    QPointer<QWidget> m_toolPage;
+};
+
+// The one call that gives the panel its companions, the tool page with its browser engine included.
+PanelCompanions* InstallCompanions(Form1& panel);
+
+} // namespace lumio
