@@ -1,8 +1,12 @@
 // Lumio: the panel program.
 
 #include "common/ui/Skin.h"
+#include "lumio/companions/F_ZJM.h"
+#include "lumio/companions/Tracker.h"
 #include "lumio/panel/Form1.h"
 #include "lumio/shell/Form2.h"
+#include "lumio/panel/HoverPreview.h"
+#include "lumio/panel/MenuLayout.h"
 #include "lumio/store/Program.h"
 
 #include <QApplication>
@@ -25,6 +29,8 @@ int main(int argc, char** argv)
 
     lumio::Form2 tray;
     lumio::Form1* panel = nullptr;
+    lumio::F_ZJM* toolbar = nullptr;
+    lumio::Tracker* tracker = nullptr;
     lumio::EntryWindows windows;
     auto notYet = [](const char* what) {
         std::fprintf(stderr, "Lumio: the %s is not part of this build yet.\n", what);
@@ -35,7 +41,20 @@ int main(int argc, char** argv)
     windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::Program().AppFolder); };
     windows.loadPanel = [&](bool show) {
         panel = new lumio::Form1;
+        toolbar = new lumio::F_ZJM;
+        tracker = new lumio::Tracker(panel, toolbar, panel);
+        panel->setDisplayModeHandler([&] { tracker->onDisplayModeButton(); });
+        QObject::connect(tracker, &lumio::Tracker::displayModeMenuRequested, panel,
+                         [&] { panel->openMenu(lumio::DisplayModeMenu); });
+        QObject::connect(panel, &lumio::Form1::closeRequested, tracker, &lumio::Tracker::onCloseButton);
+        QObject::connect(panel, &lumio::Form1::settingsRequested, [&] { notYet("settings window"); });
+        QObject::connect(tracker, &lumio::Tracker::settingsRequested, [&] { notYet("settings window"); });
+        // Q_DJLB: a tab button of the mini toolbar selects that tab of the panel.
+        QObject::connect(tracker, &lumio::Tracker::tabRequested, panel, &lumio::Form1::SelectTab);
+        QObject::connect(tracker, &lumio::Tracker::pointerLeftPanel, panel, [&] { panel->preview()->hideAll(); });
+        QObject::connect(tracker, &lumio::Tracker::collapsed, panel, &lumio::Form1::closeMenus);
         panel->loadPanel();
+        tracker->start();
         if (show) {
             panel->move(200, 120);
             panel->show();

@@ -6,8 +6,13 @@
 #include "common/store/Settings.h"
 #include "common/ui/MM_TS.h"
 #include "common/ui/MessageBox.h"
+#include "lumio/editing/F_FZD.h"
+#include "lumio/editing/Form4.h"
+#include "lumio/editing/Form7.h"
 #include "lumio/editing/OrderingRules.h"
 #include "common/ui/SkinnedFrame.h"
+#include "lumio/panel/Delivery.h"
+#include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuBox.h"
 #include "lumio/panel/MenuLayout.h"
 #include "lumio/panel/PanelGrid.h"
@@ -15,7 +20,9 @@
 #include "lumio/store/Program.h"
 #include "platform/Desktop.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -73,7 +80,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     m_grid = new PanelGrid(this);
     connect(m_grid, &PanelGrid::mouseMovedOver, this, [this](int n, QPoint) {
         if (n < 0)
-            closeMenus(); // between the cells is the panel's background
+            overBackground(); // between the cells is the panel's background
         else
             onCellHovered(n);
     });
@@ -117,6 +124,24 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     m_submenu = new MenuBox(this, SubmenuEntryColour);
     connect(m_menu, &MenuBox::entryClicked, this, &Form1::onMenuEntry);
     connect(m_submenu, &MenuBox::entryClicked, this, &Form1::onSubmenuEntry);
+
+    m_preview = new HoverPreview(this);
+    connect(m_preview, &HoverPreview::hideMenusRequested, this, [this](bool cellChanged) {
+        if (cellChanged)
+            closeMenus();
+        else
+            m_submenu->hide();
+    });
+    connect(m_preview, &HoverPreview::menuKindResetRequested, this, [this] {
+        if (!m_menu->isVisible())
+            m_listing->setMenuKind(m_listing->state().ActiveTab);
+    });
+    m_delivery = new Delivery(this, m_preview, this);
+    connect(m_preview, &HoverPreview::clicked, this, [this](const PageItem& item) { m_delivery->previewClick(item); });
+    connect(m_delivery, &Delivery::openSeriesRequested, this, [this](int cell) { m_listing->OpenSeries(cell); });
+    connect(this, &Form1::tabHovered, m_preview, &HoverPreview::hideAll);
+    // The panel sees every key first, whichever of its controls has the focus (Ctrl+C).
+    qApp->installEventFilter(this);
 
     m_thumbnails = new Thumbnails(this);
     connect(m_thumbnails, &Thumbnails::arrived, this, &Form1::onThumbnailArrived);
@@ -286,6 +311,19 @@ void Form1::startSearch()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Only keys meant for the panel, once each (the application filter sees a key for every
+        // widget it travels through).
+        if ((widget && widget->window() == this && widget == QApplication::focusWidget()) || watched == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress)
+                m_delivery->keyPressed(key->key(), key->isAutoRepeat());
+            else
+                m_delivery->keyReleased(key->key(), key->isAutoRepeat());
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_searchBox && event->type() == QEvent::FocusIn) {
         if (m_searchBox->text() == KeywordPlaceholder)
             m_searchBox->clear();
@@ -301,12 +339,16 @@ void Form1::onCellHovered(int cell)
     const PageItem& item = m_listing->PageItems()[cell];
     if (item.tag.isEmpty())
         return;
-    if (cell != m_HoverCell) {
-        // Another cell: the menus close, and the frame follows the mouse.
-        closeMenus();
-        m_HoverCell = cell;
-        m_grid->showFrame(cell);
-    }
+    // `L_TPWZ2`: the frame follows the mouse; the preview decides on menus, box and tip.
+    m_grid->showFrame(cell);
+    m_HoverCell = cell;
+    m_preview->cellHovered(cell, item);
+}
+
+void Form1::overBackground()
+{
+    closeMenus();
+    m_preview->hideAll();
 }
 
 void Form1::cellMouseUp(int cell, Qt::MouseButton button, QPoint panelPos)
@@ -315,6 +357,7 @@ void Form1::cellMouseUp(int cell, Qt::MouseButton button, QPoint panelPos)
         return;
     const PageItem item = m_listing->PageItems()[cell];
     if (button == Qt::RightButton) {
+        m_preview->hideAll();
         openItemMenu(cell, panelPos);
         return;
     }
@@ -322,12 +365,8 @@ void Form1::cellMouseUp(int cell, Qt::MouseButton button, QPoint panelPos)
         return;
     m_listing->setMenuKind(CategoryMenu);
     closeMenus();
-    if (item.tag.isEmpty())
-        return;
-    if (item.tag == QLatin1String("XL")) {
-        m_listing->OpenSeries(cell);
-        return;
-    }
+    // Opens a series, fetches a missing picture, or sends the picture into the chat.
+    m_delivery->leftClick(cell, item);
 }
 
 // ---- menus -----------------------------------------------------------------------------------
@@ -345,6 +384,7 @@ void Form1::closeMenus()
 
 void Form1::openMenu(short kind)
 {
+    m_preview->hideAll();
     const MenuSpec spec = MenuSpecFor(kind);
     QStringList entries, tags;
     switch (kind) {
@@ -490,6 +530,14 @@ void Form1::itemCommand(int index)
         store::CloseLibrary();
         openMoveToSubmenu();
         break;
+    case 5: {
+        store::CloseLibrary();
+        // "复制": the picture as delivery offers it; a file that cannot be read still goes on as a file.
+        const auto path = Delivery::PicturePathOf(m_listing->PageItems()[m_ActedCell]);
+        if (path && !CopyPictureToClipboard(*path))
+            CopyFilesToClipboard({*path});
+        break;
+    }
     case 7: {
         store::CloseLibrary();
         const auto confirm = [this] { return MM_TS::ask(this, QStringLiteral("确定要删除选定的表情吗？")) != QLatin1String("NO"); };
@@ -501,11 +549,23 @@ void Form1::itemCommand(int index)
             reloadPage();
         break;
     }
-    default:
+    default: {
         store::CloseLibrary();
-        if (m_itemCommand)
-            m_itemCommand(index, m_ActedCell, m_listing->PageItems()[m_ActedCell]);
+        const PageItem& p = m_listing->PageItems()[m_ActedCell];
+        const editing::PanelCell cell{p.tag, p.description, p.thumbnailPath, p.saveFlag, p.pictureUrl, p.picturePath, p.seriesName};
+        const auto& state = m_listing->state();
+        bool changed = false;
+        if (index == 4)
+            changed = Form7::locateFromPanel(
+                this, cell, {state.CurrentCategory, state.InSeries == -1, m_listing->Searching(), state.ListEnd});
+        else if (index == 6)
+            F_FZD::copyTexts(this, p.pictureUrl);
+        else if (index == 8)
+            changed = Form4::renameFromPanel(this, cell);
+        if (changed)
+            reloadPage();
         break;
+    }
     }
 }
 
@@ -570,13 +630,17 @@ void Form1::onSubmenuEntry(int index)
     reloadPage();
 }
 
-void Form1::setItemCommand(std::function<void(int, int, const PageItem&)> command)
+void Form1::setDisplayModeHandler(std::function<void()> handler)
 {
-    m_itemCommand = std::move(command);
+    m_displayModeHandler = std::move(handler);
 }
 
 void Form1::displayModeButton()
 {
+    if (m_displayModeHandler) {
+        m_displayModeHandler();
+        return;
+    }
     const int mode = Program().settings.TKWZ;
     if (mode == 0 || mode == 1) {
         openMenu(DisplayModeMenu);
@@ -591,8 +655,8 @@ void Form1::displayModeButton()
 
 void Form1::mouseMoveEvent(QMouseEvent* e)
 {
-    // Over the skin or the background the menus close.
-    closeMenus();
+    // Over the skin or the background the menus and the preview close.
+    overBackground();
     QWidget::mouseMoveEvent(e);
 }
 

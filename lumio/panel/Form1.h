@@ -15,6 +15,8 @@ class QLineEdit;
 
 namespace lumio {
 
+class Delivery;
+class HoverPreview;
 class MenuBox;
 class PanelGrid;
 class SkinnedFrame;
@@ -39,6 +41,8 @@ public:
     QLineEdit* searchBox() const { return m_searchBox; }
     SkinnedFrame* skinFrame() const { return m_skin; }
     Thumbnails* thumbnails() const { return m_thumbnails; }
+    HoverPreview* preview() const { return m_preview; }
+    Delivery* delivery() const { return m_delivery; }
     // `Label2`: the page label, kept up to date although it lies outside the visible area.
     QString pageLabel() const { return m_pageLabel; }
     // `HoverCell`: the cell last hovered, 99 for none.
@@ -72,9 +76,9 @@ public:
         std::function<void(int index, const QString& text, const QString& tag)> chosen;
     };
     void setMenuList(short kind, MenuList list);
-    // The item menu's entries that open windows ("准确定位", "复制", "复制到", "重命名"): entry index
-    // (1-based), the acted-on cell and what it holds.
-    void setItemCommand(std::function<void(int index, int cell, const PageItem& item)> command);
+    // What the display-mode button does (the tracker's rule: the menu when docked, the tray when
+    // standalone); without one the panel decides by itself.
+    void setDisplayModeHandler(std::function<void()> handler);
     // S_BQSX: loads the current page again (after the library changed).
     void reloadPage();
 
@@ -108,6 +112,7 @@ private:
     void showPictures();
     void onThumbnailArrived(const QString& storedPath, const QImage& picture);
     void onCellHovered(int cell);
+    void overBackground();
     void onMenuEntry(int index);
     void openItemMenu(int cell, QPoint panelPos);
     void startSearch();
@@ -127,6 +132,8 @@ private:
     UsCmb* m_pageSelector = nullptr;
     QLineEdit* m_searchBox = nullptr;
     Thumbnails* m_thumbnails = nullptr;
+    HoverPreview* m_preview = nullptr;
+    Delivery* m_delivery = nullptr;
     std::array<QWidget*, 5> m_tabButtons{}; // `LLB1(0)` … `LLB1(4)`
     QWidget* m_characterSurface = nullptr;  // `PTSZF`
     QWidget* m_toolFrame = nullptr;         // frame of the tool page
@@ -135,7 +142,7 @@ private:
     std::function<void(int)> m_characterPageLoader;
     std::function<void()> m_characterTabOpened;
     QHash<short, MenuList> m_menuLists;
-    std::function<void(int, int, const PageItem&)> m_itemCommand;
+    std::function<void()> m_displayModeHandler;
     std::unique_ptr<PanelListing> m_listing;
     QString m_pageLabel;
     int m_HoverCell = 99;
