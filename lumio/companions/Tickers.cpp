@@ -89,7 +89,7 @@ void Tickers::load()
 {
     TGDT1->start();
     Timer6->start();
-    if (IsOnline())
+    if (IsOnline() && !m_fetchStarted)
         fetch();
 }
 
