@@ -1,5 +1,7 @@
 #include "lumio/companions/Tracker.h"
 
+#include <QHash>
+
 #include "common/store/Settings.h"
 #include "lumio/companions/F_TCTS.h"
 #include "lumio/companions/F_ZJM.h"
@@ -29,16 +31,33 @@ void showWithoutFocus(QWidget* window)
 
 // The native window may stand elsewhere than the toolkit believes (the window manager places a
 // window on its first map), so the place is asked of the window system when it knows the window.
+// Where each window was last seen by X at the place the tracker put it. While the target stays
+// the same, the window has not moved: asking X again on every tick would double the tick's cost.
+QHash<QWidget*, QPoint>& ConfirmedPlaces()
+{
+    static QHash<QWidget*, QPoint> places;
+    return places;
+}
+
 void moveTo(QWidget* window, QPoint target)
 {
+    const bool shown = window->isVisible() && window->testAttribute(Qt::WA_WState_Created);
+    if (shown && window->pos() == target && ConfirmedPlaces().value(window, QPoint(-1, -1)) == target)
+        return;
     QPoint actual = window->pos();
-    if (window->isVisible() && window->testAttribute(Qt::WA_WState_Created)) {
+    if (shown) {
         const QRect frame = platform::windowSystem().describe(window->winId()).frame;
         if (!frame.isNull())
             actual = frame.topLeft();
     }
-    if (actual == target && window->pos() == target)
+    if (actual == target && window->pos() == target) {
+        if (shown)
+            ConfirmedPlaces().insert(window, target);
+        else
+            ConfirmedPlaces().remove(window);
         return;
+    }
+    ConfirmedPlaces().remove(window);
     if (window->pos() == target) {
         // The toolkit would drop a move to where it thinks the window already is.
         window->move(target + QPoint(1, 0));
@@ -94,12 +113,14 @@ void Tracker::stop()
 
 void Tracker::hidePanel()
 {
+    ConfirmedPlaces().remove(m_panel);
     m_panel->hide();
     Program().PanelShown = false;
 }
 
 void Tracker::hideToolbar()
 {
+    ConfirmedPlaces().remove(m_toolbar);
     m_toolbar->hide();
     Program().ToolbarShown = false;
 }
