@@ -117,6 +117,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     onClick("Image15", [this] { emit editRequested(); });
     onClick("Image21", [] { platform::desktop().openUrl(store::SiteBase()); });
     onClick("Image19", [this] { displayModeButton(); });
+    if (UButton* b = m_skin->button("Image19"))
+        b->installEventFilter(this);
     onClick("Image18", [this] { emit settingsRequested(); });
     onClick("Image6", [this] { emit closeRequested(); });
 
@@ -311,6 +313,11 @@ void Form1::startSearch()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Enter && m_displayModeTip && watched == m_skin->button("Image19")) {
+        const QString tip = m_displayModeTip();
+        if (!tip.isEmpty())
+            static_cast<QWidget*>(watched)->setToolTip(tip);
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Only keys meant for the panel, once each (the application filter sees a key for every
@@ -633,6 +640,11 @@ void Form1::onSubmenuEntry(int index)
 void Form1::setDisplayModeHandler(std::function<void()> handler)
 {
     m_displayModeHandler = std::move(handler);
+}
+
+void Form1::setDisplayModeTip(std::function<QString()> tip)
+{
+    m_displayModeTip = std::move(tip);
 }
 
 void Form1::displayModeButton()

@@ -15,7 +15,9 @@
 #include "tests/support/FakeDesktop.h"
 #include "tests/unit/OrderingFixture.h"
 
+#include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -232,6 +234,11 @@ private slots:
         QVERIFY(!sub->isVisible());
         QCOMPARE(rows("SELECT SM||':'||XH FROM TX WHERE FL='自定义'"), QStringList({"a2:1"}));
         QCOMPARE(pageTags().first(), QStringLiteral("a1"));
+
+        // Copy puts the picture's file on the clipboard, as a click would before pasting.
+        itemMenu(0, QStringLiteral("复制"));
+        const QString picture = Program().AppFolder + QStringLiteral("FACE/200903/a1.gif");
+        QTRY_COMPARE(QGuiApplication::clipboard()->mimeData()->urls().value(0), QUrl::fromLocalFile(picture));
 
         // Delete asks first; NO keeps everything.
         QStringList asked;
