@@ -53,8 +53,10 @@ ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame)
     setPage(new ToolWebPage(this));
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(page(), &QWebEnginePage::windowCloseRequested, this, [this] {
-        // Nothing is closed: the browser stays and shows the first tool again.
-        goHome();
+        // Nothing is closed: the browser stays and shows the first tool again. When the first tool
+        // itself asks, it stays as it is: loading it again would only ask again, for ever.
+        if (url() != m_home)
+            goHome();
         emit closeRefused();
     });
     connect(this, &QWebEngineView::loadStarted, this, [this] { m_pageShown = false; });
