@@ -2,6 +2,7 @@
 
 #include "common/ui/Skin.h"
 #include "lumio/companions/F_ZJM.h"
+#include "lumio/companions/PanelCompanions.h"
 #include "lumio/companions/Tracker.h"
 #include "lumio/panel/Form1.h"
 #include "lumio/shell/Form2.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::Program().AppFolder); };
     windows.loadPanel = [&](bool show) {
         panel = new lumio::Form1;
+        // Character page, tickers, link menus and the tool page.
+        lumio::InstallCompanions(*panel);
         toolbar = new lumio::F_ZJM;
         tracker = new lumio::Tracker(panel, toolbar, panel);
         panel->setDisplayModeHandler([&] { tracker->onDisplayModeButton(); });

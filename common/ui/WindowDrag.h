@@ -8,9 +8,9 @@ class QWidget;
 
 namespace lumio {
 
-// Lets a press of the left button on a window's own background move the window. The window
-// manager moves it when it can (as a press on a title bar would); when it refuses, the window
-// follows the pointer by hand until the button is released.
+// Lets a press of the left button on a window's own background move the window, once the pointer
+// moves with the button held. The window manager moves it when it can (as a press on a title bar
+// would); when it refuses, the window follows the pointer by hand until the button is released.
 class WindowDragger : public QObject {
     Q_OBJECT
 
@@ -29,9 +29,11 @@ protected:
 private:
     QWidget* m_window;
     std::function<bool()> m_allowed;
-    bool m_dragging = false;
+    bool m_pressed = false;   // the left button went down on the background; no move yet
+    bool m_dragging = false;  // the window follows the pointer by hand
     bool m_byHand = false;
     QPoint m_grabOffset;
+    QPoint m_pressAt;
 };
 
 } // namespace lumio

@@ -110,21 +110,30 @@ void TestSkinnedFrame::backgroundPressDragsByHand()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QPoint start = window.pos();
     const QPoint grab(200, 240); // the background, clear of every control
+    // Positions on the screen as the pointer had them, measured from where the window started.
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
     auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(local), QPointF(window.mapToGlobal(local)), button, held, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(local), QPointF(origin + local), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &event);
     };
+    // A click without travel moves nothing and leaves no move going on.
     send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(frame.dragger()->movedByHand());
+    send(QEvent::MouseButtonRelease, grab, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, grab + QPoint(40, 40), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(window.pos(), start);
+
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, grab + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, grab + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(window.pos(), start + QPoint(30, 20));
+    QVERIFY(frame.dragger()->movedByHand());
+    send(QEvent::MouseMove, grab + QPoint(35, 25), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grab + QPoint(35, 25), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(window.pos(), start + QPoint(35, 25));
 
     // A window that may not be dragged now stays put.
     frame.setDragAllowed([] { return false; });
     send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, grab + QPoint(50, 50), Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(window.pos(), start + QPoint(30, 20));
+    QCOMPARE(window.pos(), start + QPoint(35, 25));
 }
 
 QTEST_MAIN(TestSkinnedFrame)
