@@ -332,6 +332,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     }
     if (watched == m_searchBox && event->type() == QEvent::FocusIn) {
+        // Only when the user enters the box: the window's activation focusing its first control
+        // must not take the placeholder away.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QWidget::eventFilter(watched, event);
         if (m_searchBox->text() == KeywordPlaceholder)
             m_searchBox->clear();
         m_searchBox->selectAll();

@@ -277,7 +277,10 @@ private slots:
         click("Image8");
         QCOMPARE(m_messages, QStringList({"请输入搜索关键词。"}));
 
-        box->setFocus();
+        // The window's activation alone leaves the placeholder; the user entering the box clears it.
+        m_panel->activateWindow();
+        QCOMPARE(box->text(), QStringLiteral("关键词"));
+        box->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(box->hasFocus());
         QCOMPARE(box->text(), QString());
         QTest::keyClicks(box, QStringLiteral("nothing-like-it"));
