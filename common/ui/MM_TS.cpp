@@ -1,12 +1,11 @@
 #include "common/ui/MM_TS.h"
 
 #include "common/controls/UButton.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/Skin.h"
 #include "common/ui/SkinnedFrame.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 
 namespace lumio {
@@ -61,14 +60,7 @@ void MM_TS::makeNotice()
 
 void MM_TS::showEvent(QShowEvent* event)
 {
-    // Centred on the owner's window, or on the screen when there is none.
-    QRect area;
-    if (auto* owner = parentWidget())
-        area = owner->window()->frameGeometry();
-    else if (auto* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    CentreOnOwner(this);
     QDialog::showEvent(event);
 }
 

@@ -2,14 +2,13 @@
 
 #include "common/controls/UButton.h"
 #include "common/store/Settings.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/SkinnedFrame.h"
 #include "lumio/store/Program.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace lumio {
 
@@ -64,13 +63,7 @@ void F_TCTS::confirm()
 
 void F_TCTS::showEvent(QShowEvent* event)
 {
-    QRect area;
-    if (auto* owner = parentWidget())
-        area = owner->window()->frameGeometry();
-    else if (auto* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    CentreOnOwner(this);
     QDialog::showEvent(event);
 }
 

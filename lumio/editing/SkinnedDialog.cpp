@@ -1,12 +1,11 @@
 #include "lumio/editing/SkinnedDialog.h"
 
 #include "common/store/Library.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/MM_TS.h"
 #include "common/ui/SkinnedFrame.h"
 #include "lumio/store/Program.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace lumio {
 
@@ -33,13 +32,7 @@ void SkinnedDialog::notice(const QString& text)
 
 void SkinnedDialog::showEvent(QShowEvent* event)
 {
-    QRect area;
-    if (auto* owner = parentWidget())
-        area = owner->window()->frameGeometry();
-    else if (auto* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    CentreOnOwner(this);
     QDialog::showEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/store/Program.h"
 #include "platform/WindowSystem.h"
+#include "tests/support/ChatRecord.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -39,19 +40,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override { keys << QKeySequence(e->key() | e->modifiers()).toString(); }
 };
 
-QList<QJsonObject> Events(const QString& record, const QString& kind)
-{
-    QList<QJsonObject> out;
-    QFile f(record);
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (!line.isEmpty()) {
-                const QJsonObject o = QJsonDocument::fromJson(line).object();
-                if (o.value("event").toString() == kind)
-                    out << o;
-            }
-    return out;
-}
 
 const QString ChatTitle = QStringLiteral("与王五聊天中");
 const QString Stored = QStringLiteral("FACE\\202401\\动画 表情.gif");
@@ -114,7 +102,7 @@ private slots:
         m_chat.start(QStringLiteral(LUMIO_FAKE_CHAT), {"--class", "TXGuiFoundation", "--caption", ChatTitle,
                                                        "--record", m_record, "--rect", "420,150,400,300"});
         QVERIFY(m_chat.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(Events(m_record, "ready").size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ChatEvents(m_record, "ready").size(), 1, 10000);
         m_chatId = bringChatToFront();
         QVERIFY(m_chatId);
         m_chatFrame = platform::windowSystem().describe(m_chatId).frame;
@@ -142,7 +130,7 @@ private slots:
         placePanel(TKWZ == 0 ? QPoint(m_chatFrame.right() + 1, m_chatFrame.top())
                              : QPoint(m_chatFrame.left() - m_panel.width(), m_chatFrame.top()));
         m_panel.keys.clear();
-        const int before = Events(m_record, "paste").size();
+        const int before = ChatEvents(m_record, "paste").size();
 
         PageItem item;
         item.tag = QStringLiteral("17");
@@ -154,8 +142,8 @@ private slots:
         QCOMPARE(delivered.first().at(1).value<DeliveryResult>(), DeliveryResult::Pasted);
 
         // The chat window reads the clipboard from us: our event loop must run to serve it.
-        QTRY_COMPARE_WITH_TIMEOUT(Events(m_record, "paste").size(), before + 1, 10000);
-        const QJsonObject paste = Events(m_record, "paste").last();
+        QTRY_COMPARE_WITH_TIMEOUT(ChatEvents(m_record, "paste").size(), before + 1, 10000);
+        const QJsonObject paste = ChatEvents(m_record, "paste").last();
         const QStringList formats = paste.value("formats").toVariant().toStringList();
         QVERIFY2(formats.contains("text/uri-list") && formats.contains("x-special/gnome-copied-files") &&
                      formats.contains("image/gif"),
@@ -169,7 +157,7 @@ private slots:
                  QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()));
         QCOMPARE(m_panel.keys, QStringList());
         // Besides the Ctrl of the paste itself, no key reached the chat window.
-        for (const QJsonObject& key : Events(m_record, "key"))
+        for (const QJsonObject& key : ChatEvents(m_record, "key"))
             QCOMPARE(key.value("key").toInt(), int(Qt::Key_Control));
     }
 
@@ -178,13 +166,13 @@ private slots:
         // The panel stands away from the chat window: 150 pixels beside it is the bare desktop.
         Program().settings.TKWZ = 0;
         placePanel(QPoint(m_chatFrame.right() + 250, m_chatFrame.top()));
-        const int before = Events(m_record, "paste").size();
+        const int before = ChatEvents(m_record, "paste").size();
         PageItem item;
         item.tag = QStringLiteral("17");
         item.picturePath = Stored;
         m_delivery->leftClick(0, item);
         QTest::qWait(300); // give stray keys the time to arrive
-        QCOMPARE(Events(m_record, "paste").size(), before);
+        QCOMPARE(ChatEvents(m_record, "paste").size(), before);
         QCOMPARE(m_panel.keys, QStringList());
     }
 };

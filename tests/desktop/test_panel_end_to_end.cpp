@@ -16,6 +16,7 @@
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
 #include "platform/WindowSystem.h"
+#include "tests/support/ChatRecord.h"
 
 #include <QFile>
 #include <QLabel>
@@ -31,19 +32,6 @@ using namespace lumio;
 
 namespace {
 
-QList<QJsonObject> Events(const QString& record, const QString& kind)
-{
-    QList<QJsonObject> out;
-    QFile f(record);
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (!line.isEmpty()) {
-                const QJsonObject o = QJsonDocument::fromJson(line).object();
-                if (o.value("event").toString() == kind)
-                    out << o;
-            }
-    return out;
-}
 
 // Where a top-level window really is, as X tells it.
 QRect FrameOf(QWidget* w)
@@ -71,7 +59,7 @@ class TestPanelEndToEnd : public QObject {
         chat->start(QStringLiteral(LUMIO_FAKE_CHAT),
                     {"--class", windowClass, "--caption", title, "--record", record, "--rect", rect});
         m_chats << chat;
-        if (!chat->waitForStarted() || !QTest::qWaitFor([&] { return Events(record, "ready").size() == 1; }, 10000))
+        if (!chat->waitForStarted() || !QTest::qWaitFor([&] { return ChatEvents(record, "ready").size() == 1; }, 10000))
             return {};
         platform::windowSystem().activateByTitle(title);
         if (!QTest::qWaitFor([&] { return platform::windowSystem().foreground().title == title; }, 5000))
@@ -201,8 +189,8 @@ private slots:
         QVERIFY(cell >= 0);
         const QString picture = *store::PathInsideLibrary(p.AppFolder, m_panel->listing().PageItems()[cell].picturePath);
         clickCell(cell);
-        QTRY_COMPARE_WITH_TIMEOUT(Events(record, "paste").size(), 1, 10000);
-        const QJsonObject paste = Events(record, "paste").first();
+        QTRY_COMPARE_WITH_TIMEOUT(ChatEvents(record, "paste").size(), 1, 10000);
+        const QJsonObject paste = ChatEvents(record, "paste").first();
         QCOMPARE(paste.value("urls").toArray().toVariantList().value(0).toString(), QUrl::fromLocalFile(picture).toString());
         const QSize size = QImageReader(picture).size();
         QCOMPARE(paste.value("image").toString(), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
@@ -240,7 +228,7 @@ private slots:
         MM_TS::setResponder({});
         QCOMPARE(notices, QStringList({"表情已经复制到剪贴板"}));
         QTest::qWait(300); // time for stray keys to arrive
-        QCOMPARE(Events(record, "paste").size(), 0);
+        QCOMPARE(ChatEvents(record, "paste").size(), 0);
         stopChats();
     }
 };

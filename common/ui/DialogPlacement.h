@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace lumio {
+
+// Moves a dialog about to be shown to the centre of its owner's window, or of the screen when it
+// has no owner.
+void CentreOnOwner(QWidget* dialog);
+
+} // namespace lumio
