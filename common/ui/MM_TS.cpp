@@ -5,6 +5,8 @@
 #include "common/ui/Skin.h"
 #include "common/ui/SkinnedFrame.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 
