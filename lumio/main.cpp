@@ -16,6 +16,9 @@
 
 int main(int argc, char** argv)
 {
+    // The tool page's browser engine, loaded later, draws through contexts shared with ours; the
+    // sharing must be asked for before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumio"));
     QApplication::setApplicationVersion(QStringLiteral(LUMIO_VERSION));

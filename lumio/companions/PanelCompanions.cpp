@@ -11,7 +11,9 @@
 #include "lumio/store/Program.h"
 #include "platform/Desktop.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLibrary>
 
 namespace lumio {
 
@@ -88,9 +90,10 @@ PanelCompanions::PanelCompanions(Form1& panel, ToolPageFactory toolPages)
     // Tab 2: the tool page, made when the tab is first shown.
     if (toolPages) {
         panel.setToolPageFactory([this, toolPages](QWidget* frame) {
-            QWidget* page = toolPages(frame, homeAddress());
-            m_toolPage = page;
-            return page;
+            const ToolPageHandle page = toolPages(frame, homeAddress());
+            m_toolPage = page.widget;
+            m_toolBrowser = page.browser;
+            return page.widget;
         });
     }
 
@@ -115,7 +118,32 @@ PanelCompanions::~PanelCompanions() = default;
 
 ToolBrowser* PanelCompanions::toolBrowser() const
 {
-    return dynamic_cast<ToolBrowser*>(m_toolPage.data());
+    return m_toolPage ? m_toolBrowser : nullptr;
+}
+
+ToolPageFactory ModuleToolPages(const QString& modulePath)
+{
+    return [modulePath](QWidget* frame, const QString& homeAddress) -> ToolPageHandle {
+        // Loaded once and kept for the life of the program: its pages live as long.
+        static QLibrary* module = nullptr;
+        static MakeToolPageFn make = nullptr;
+        if (!module) {
+            module = new QLibrary(modulePath);
+            make = reinterpret_cast<MakeToolPageFn>(module->resolve(MakeToolPageSymbol));
+            if (!make)
+                qWarning("Lumio: no tool page (%s); tools open in the browser.", qPrintable(module->errorString()));
+        }
+        if (!make)
+            return {};
+        return make(WebAddress(homeAddress), frame,
+                    [](const QUrl& address) { PanelCompanions::OpenInBrowser(address.toString()); });
+    };
+}
+
+PanelCompanions* InstallCompanions(Form1& panel)
+{
+    const QString module = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ToolPageModuleName);
+    return new PanelCompanions(panel, ModuleToolPages(module));
 }
 
 QString PanelCompanions::homeAddress() const

@@ -4,6 +4,7 @@
 // menus with what their entries do.
 
 #include "lumio/companions/LinkTables.h"
+#include "lumio/companions/ToolBrowser.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,12 +16,14 @@ namespace lumio {
 
 class CharacterSurface;
 class Form1;
-class ToolBrowser;
 class Tickers;
 
-// Makes the tool page inside `frame`, showing `homeAddress` (the first tool link). The page it
-// returns may implement ToolBrowser; nullptr when this build has no browser engine.
-using ToolPageFactory = std::function<QWidget*(QWidget* frame, const QString& homeAddress)>;
+// Makes the tool page inside `frame`, showing `homeAddress` (the first tool link); an empty handle
+// when no browser engine can be had.
+using ToolPageFactory = std::function<ToolPageHandle(QWidget* frame, const QString& homeAddress)>;
+
+// Tool pages from the module at `modulePath` (without its suffix), loaded at the first call.
+ToolPageFactory ModuleToolPages(const QString& modulePath);
 
 class PanelCompanions : public QObject {
     Q_OBJECT
@@ -60,9 +63,11 @@ private:
     Tickers* m_tickers;
     QList<ToolLink> m_tools;
     QPointer<QWidget> m_toolPage;
+    ToolBrowser* m_toolBrowser = nullptr; // valid while m_toolPage lives
 };
 
-// The one call that gives the panel its companions, the tool page with its browser engine included.
+// The one call that gives the panel its companions; the tool page comes from the module beside
+// the program.
 PanelCompanions* InstallCompanions(Form1& panel);
 
 } // namespace lumio

@@ -5,6 +5,10 @@
 
 #include <QUrl>
 
+#include <functional>
+
+class QWidget;
+
 namespace lumio {
 
 class ToolBrowser {
@@ -15,5 +19,18 @@ public:
     // Whether the last page asked for was loaded (false before any and after a failed load).
     virtual bool pageShown() const = 0;
 };
+
+// The tool page lives in a module of its own (lumio-toolpage), loaded the first time the tools tab
+// is shown: the engine's libraries are not even mapped before. The module exports one function.
+struct ToolPageHandle {
+    QWidget* widget = nullptr;   // the page, a child of the frame it was made in
+    ToolBrowser* browser = nullptr;
+};
+// Where pages that want a new window are sent (the user's browser).
+using OpenElsewhere = std::function<void(const QUrl&)>;
+// Makes the tool page inside `frame`, on `homeAddress`.
+using MakeToolPageFn = ToolPageHandle (*)(const QUrl& homeAddress, QWidget* frame, const OpenElsewhere& openElsewhere);
+inline constexpr char MakeToolPageSymbol[] = "lumio_make_tool_page";
+inline constexpr char ToolPageModuleName[] = "lumio-toolpage";
 
 } // namespace lumio

@@ -1,9 +1,5 @@
 #include "lumio/companions/ToolPage.h"
 
-#include "lumio/companions/LinkTables.h"
-#include "lumio/companions/PanelCompanions.h"
-#include "platform/Desktop.h"
-
 #include <QEvent>
 #include <QWebEnginePage>
 
@@ -18,39 +14,46 @@ constexpr int ExtraSize = 20;
 // browser, and the page goes away.
 class NewWindowCatcher : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    NewWindowCatcher(QWebEngineProfile* profile, QObject* parent, OpenElsewhere openElsewhere)
+        : QWebEnginePage(profile, parent), m_openElsewhere(std::move(openElsewhere))
+    {
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
     {
         if (!m_done) {
             m_done = true;
-            const QUrl address = WebAddress(url.toString());
-            if (address.isValid())
-                platform::desktop().openUrl(address.toString());
+            if (m_openElsewhere)
+                m_openElsewhere(url);
             deleteLater();
         }
         return false;
     }
 
 private:
+    OpenElsewhere m_openElsewhere;
     bool m_done = false;
 };
 
 class ToolWebPage : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    ToolWebPage(QObject* parent, OpenElsewhere openElsewhere) : QWebEnginePage(parent), m_openElsewhere(std::move(openElsewhere)) {}
 
 protected:
-    QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowCatcher(profile(), this); }
+    QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowCatcher(profile(), this, m_openElsewhere); }
+
+private:
+    OpenElsewhere m_openElsewhere;
 };
 } // namespace
 
-ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame)
+ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame, OpenElsewhere openElsewhere)
     : QWebEngineView(frame)
     , m_home(homeAddress)
+    , m_openElsewhere(std::move(openElsewhere))
 {
-    setPage(new ToolWebPage(this));
+    setPage(new ToolWebPage(this, m_openElsewhere));
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(page(), &QWebEnginePage::windowCloseRequested, this, [this] {
         // Nothing is closed: the browser stays and shows the first tool again. When the first tool
@@ -90,17 +93,6 @@ void ToolPage::navigate(const QUrl& address)
 void ToolPage::goHome()
 {
     navigate(m_home);
-}
-
-// The factory the panel calls the first time the tools tab is shown: the only place a browser
-// engine is started.
-PanelCompanions* InstallCompanions(Form1& panel)
-{
-    return new PanelCompanions(panel, [](QWidget* frame, const QString& homeAddress) -> QWidget* {
-        auto* page = new ToolPage(WebAddress(homeAddress), frame);
-        page->show();
-        return page;
-    });
 }
 
 } // namespace lumio

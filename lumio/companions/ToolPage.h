@@ -16,7 +16,8 @@ class ToolPage : public QWebEngineView, public ToolBrowser {
 public:
     // The browser is made a little larger than `frame` and placed 2 pixels up and left in it, so
     // that the page's own borders and scroll bars fall outside the frame. It starts on `homeAddress`.
-    ToolPage(const QUrl& homeAddress, QWidget* frame);
+    // Pages that want a new window go to `openElsewhere`.
+    ToolPage(const QUrl& homeAddress, QWidget* frame, OpenElsewhere openElsewhere = {});
 
     void navigate(const QUrl& address) override;
     bool pageShown() const override { return m_pageShown; }
@@ -36,6 +37,7 @@ private:
 
     QUrl m_home;
     bool m_pageShown = false;
+    OpenElsewhere m_openElsewhere;
 };
 
 } // namespace lumio

@@ -17,6 +17,7 @@
 #include "lumio/panel/MenuBox.h"
 #include "tests/support/FakeDesktop.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -90,6 +91,20 @@ private slots:
         messages::setHandler({});
         m_desktop.reset();
         store::ShutdownLibrary();
+    }
+
+    void browserEngineIsNotLoadedBeforeTheToolsTab()
+    {
+        auto mapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+        };
+        Form1 panel;
+        InstallCompanions(panel);
+        panel.loadPanel();
+        panel.SelectTab(1);
+        panel.SelectTab(0);
+        QVERIFY(!mapped());
     }
 
     void characterTabLoadsItsCategoryThroughThePageSelector()

@@ -75,7 +75,8 @@ private slots:
     void browserIsMadeWhenTheToolsTabIsFirstShown()
     {
         Form1 panel;
-        InstallCompanions(panel);
+        // The panel loads the page's module, as the program does.
+        new PanelCompanions(panel, ModuleToolPages(QStringLiteral(LUMIO_TOOLPAGE_MODULE)));
         panel.loadPanel();
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
