@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-image-formats-plugins
   libqt6svg6 libgl-dev
   libsqlite3-dev libsqlitecpp-dev libsimpleini-dev libicu-dev libcpp-httplib-dev
-  libx11-dev libxtst-dev
+  libx11-dev libxtst-dev libxcb1-dev
   xvfb xauth openbox xclip x11-utils xdotool
   fonts-noto-cjk python3
   libbenchmark-dev

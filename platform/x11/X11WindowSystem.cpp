@@ -9,8 +9,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -80,12 +85,95 @@ struct ErrorTrap {
     ~ErrorTrap() { XSetErrorHandler(previous); }
 };
 
+// A legacy window name in whatever encoding the window chose (COMPOUND_TEXT above all), as Xlib
+// converts it; what Xlib cannot convert is taken as Latin-1.
+QString legacyText(Display* d, Atom encoding, int format, const unsigned char* data, unsigned long items)
+{
+    XTextProperty text{};
+    text.value = const_cast<unsigned char*>(data);
+    text.encoding = encoding;
+    text.format = format;
+    text.nitems = items;
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(d, &text, &list, &count) >= Success && count > 0 && list) {
+        QString s = QString::fromUtf8(list[0]);
+        XFreeStringList(list);
+        return s;
+    }
+    return QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<int>(items));
+}
+
+// The text up to the first NUL: a text property may hold a list, and a name is its first item.
+QByteArrayView firstItem(const void* data, int length)
+{
+    const QByteArrayView all(static_cast<const char*>(data), length);
+    const qsizetype end = all.indexOf('\0');
+    return end < 0 ? all : all.first(end);
+}
+
+struct FreeWithFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using XcbReply = std::unique_ptr<T, FreeWithFree>;
+
+// Waits for one reply. An error (the window vanished since it was named) leaves the reply
+// missing, which the callers treat like an absent property.
+template <typename T, typename Cookie>
+XcbReply<T> take(xcb_connection_t* c, T* (*reply)(xcb_connection_t*, Cookie, xcb_generic_error_t**), Cookie cookie)
+{
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<T> r(reply(c, cookie, &error));
+    std::free(error);
+    return r;
+}
+
+XcbReply<xcb_get_property_reply_t> takeProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie)
+{
+    return take(c, xcb_get_property_reply, cookie);
+}
+
+// Whole properties, as the Xlib queries read them (the length counts 32-bit units).
+constexpr std::uint32_t PropertyLength = 1 << 20;
+
 } // namespace
 
-X11WindowSystem::X11WindowSystem() { m_display = XOpenDisplay(nullptr); }
+X11WindowSystem::X11WindowSystem(Queries queries)
+{
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display || queries != Queries::Batched)
+        return;
+
+    xcb_connection_t* c = xcb_connect(XDisplayString(m_display), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return;
+    }
+    const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS"};
+    std::uint32_t* atoms[] = {&m_atoms.netActiveWindow, &m_atoms.netWmName, &m_atoms.utf8String,
+                              &m_atoms.netFrameExtents};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    bool interned = true;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const auto reply = take(c, xcb_intern_atom_reply, cookies[i]);
+        *atoms[i] = reply ? reply->atom : 0;
+        interned = interned && *atoms[i] != 0;
+    }
+    if (!interned) {
+        xcb_disconnect(c);
+        return;
+    }
+    m_xcb = c;
+    m_root = static_cast<std::uint32_t>(DefaultRootWindow(m_display));
+}
 
 X11WindowSystem::~X11WindowSystem()
 {
+    if (m_xcb)
+        xcb_disconnect(m_xcb);
     if (m_display)
         XCloseDisplay(m_display);
 }
@@ -117,16 +205,108 @@ WindowInfo X11WindowSystem::foreground()
 {
     if (!m_display)
         return {};
-    ErrorTrap trap(m_display);
-    const WindowId w = activeWindow();
+    if (!m_xcb) {
+        ErrorTrap trap(m_display);
+        const WindowId w = activeWindow();
+        return w ? describeWithXlib(w) : WindowInfo{};
+    }
+
+    // The input focus is asked alongside the active window, so that a desktop whose window manager
+    // does not name one costs no extra round trip.
+    const auto active =
+        xcb_get_property(m_xcb, 0, m_root, m_atoms.netActiveWindow, XCB_ATOM_WINDOW, 0, PropertyLength);
+    const auto focus = xcb_get_input_focus(m_xcb);
+    WindowId w = 0;
+    if (const auto reply = takeProperty(m_xcb, active); reply && reply->type == XCB_ATOM_WINDOW &&
+                                                        reply->format == 32 && reply->value_len > 0)
+        w = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    if (w) {
+        xcb_discard_reply(m_xcb, focus.sequence);
+    } else if (const auto reply = take(m_xcb, xcb_get_input_focus_reply, focus);
+               reply && reply->focus > XCB_INPUT_FOCUS_POINTER_ROOT) {
+        w = reply->focus;
+    }
+    // Nothing is selected on this connection, but the server sends some events (keyboard mapping
+    // changes) to every client: drop them rather than let them pile up.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_xcb))
+        std::free(event);
     return w ? describe(w) : WindowInfo{};
 }
 
 WindowInfo X11WindowSystem::describe(WindowId window)
 {
-    WindowInfo info;
     if (!m_display || !window)
+        return {};
+    if (!m_xcb)
+        return describeWithXlib(window);
+    WindowInfo info;
+    info.id = window;
+    if (window > UINT32_MAX) // no X window has such an id
         return info;
+    const auto w = static_cast<xcb_window_t>(window);
+
+    // Every question goes out before the first answer is awaited: one round trip instead of six.
+    const auto wmClassCookie = xcb_get_property(m_xcb, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, PropertyLength);
+    const auto netWmNameCookie =
+        xcb_get_property(m_xcb, 0, w, m_atoms.netWmName, m_atoms.utf8String, 0, PropertyLength);
+    const auto wmNameCookie =
+        xcb_get_property(m_xcb, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, PropertyLength);
+    const auto geometryCookie = xcb_get_geometry(m_xcb, w);
+    const auto positionCookie = xcb_translate_coordinates(m_xcb, w, m_root, 0, 0);
+    const auto extentsCookie =
+        xcb_get_property(m_xcb, 0, w, m_atoms.netFrameExtents, XCB_ATOM_CARDINAL, 0, PropertyLength);
+
+    // Every reply is taken, used or not: one left behind would stay queued for good.
+    const auto wmClass = takeProperty(m_xcb, wmClassCookie);
+    const auto netWmName = takeProperty(m_xcb, netWmNameCookie);
+    const auto wmName = takeProperty(m_xcb, wmNameCookie);
+    const auto geometry = take(m_xcb, xcb_get_geometry_reply, geometryCookie);
+    const auto position = take(m_xcb, xcb_translate_coordinates_reply, positionCookie);
+    const auto extents = takeProperty(m_xcb, extentsCookie);
+
+    // WM_CLASS holds the instance name, then the class.
+    if (wmClass && wmClass->type == XCB_ATOM_STRING && wmClass->format == 8) {
+        const QByteArrayView all(static_cast<const char*>(xcb_get_property_value(wmClass.get())),
+                                 xcb_get_property_value_length(wmClass.get()));
+        const qsizetype end = all.indexOf('\0');
+        if (end >= 0) {
+            const QByteArrayView rest = all.sliced(end + 1);
+            info.className = QString::fromLocal8Bit(firstItem(rest.data(), static_cast<int>(rest.size())));
+        }
+    }
+
+    if (netWmName && netWmName->type == m_atoms.utf8String && netWmName->format == 8 &&
+        xcb_get_property_value_length(netWmName.get()) > 0) {
+        info.title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(netWmName.get())),
+                                       xcb_get_property_value_length(netWmName.get()));
+    } else if (wmName && wmName->type != XCB_ATOM_NONE) {
+        const void* data = xcb_get_property_value(wmName.get());
+        const int length = xcb_get_property_value_length(wmName.get());
+        if (wmName->format == 8 && wmName->type == XCB_ATOM_STRING)
+            info.title = QString::fromLatin1(firstItem(data, length));
+        else if (wmName->format == 8 && wmName->type == m_atoms.utf8String)
+            info.title = QString::fromUtf8(firstItem(data, length));
+        else
+            info.title = legacyText(m_display, wmName->type, wmName->format, static_cast<const unsigned char*>(data),
+                                    wmName->value_len);
+    }
+
+    if (geometry) {
+        QRect r(position ? position->dst_x : 0, position ? position->dst_y : 0, geometry->width, geometry->height);
+        if (extents && extents->type == XCB_ATOM_CARDINAL && extents->format == 32 && extents->value_len == 4) {
+            // left, right, top, bottom
+            const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+            r.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]),
+                     static_cast<int>(e[3]));
+        }
+        info.frame = r;
+    }
+    return info;
+}
+
+WindowInfo X11WindowSystem::describeWithXlib(WindowId window)
+{
+    WindowInfo info;
     ErrorTrap trap(m_display);
     const Window w = static_cast<Window>(window);
     info.id = window;
@@ -146,15 +326,7 @@ WindowInfo X11WindowSystem::describe(WindowId window)
     } else {
         XTextProperty text{};
         if (XGetWMName(m_display, w, &text) && text.value) {
-            char** list = nullptr;
-            int count = 0;
-            if (Xutf8TextPropertyToTextList(m_display, &text, &list, &count) >= Success && count > 0 && list) {
-                info.title = QString::fromUtf8(list[0]);
-                XFreeStringList(list);
-            } else {
-                info.title = QString::fromLatin1(reinterpret_cast<const char*>(text.value),
-                                                 static_cast<int>(text.nitems));
-            }
+            info.title = legacyText(m_display, text.encoding, text.format, text.value, text.nitems);
             XFree(text.value);
         }
     }

@@ -13,6 +13,10 @@
 #include <QWidget>
 #include <QtTest>
 
+// X11 headers after Qt's: they define macros (None, Bool, Status) that clash with Qt names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 using platform::WindowId;
 
 namespace {
@@ -50,14 +54,44 @@ struct FakeChat {
     }
 };
 
+// Raw property bytes, embedded NULs included.
+template <std::size_t N>
+QByteArray raw(const char (&s)[N])
+{
+    return QByteArray(s, N - 1);
+}
+
+void compareInfo(const platform::WindowInfo& actual, const platform::WindowInfo& expected)
+{
+    QCOMPARE(actual.id, expected.id);
+    QCOMPARE(actual.className, expected.className);
+    QCOMPARE(actual.title, expected.title);
+    QCOMPARE(actual.frame, expected.frame);
+}
+
 } // namespace
 
 class TestX11WindowSystem : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     platform::X11WindowSystem m_x11;
+    platform::X11WindowSystem m_xlib{platform::X11WindowSystem::Queries::Xlib};
     FakeChat m_chats[2];
     CallerWindow m_caller;
+    Display* m_own = nullptr; // a connection of the test's own, to make windows with chosen properties
+
+    // An unmapped top-level window: the window manager leaves it alone, and describe() answers for
+    // it all the same.
+    Window makeWindow(const QRect& r)
+    {
+        return XCreateSimpleWindow(m_own, DefaultRootWindow(m_own), r.x(), r.y(), r.width(), r.height(), 0, 0, 0);
+    }
+    void setProperty(Window w, const char* name, const QByteArray& type, const QByteArray& value)
+    {
+        XChangeProperty(m_own, w, XInternAtom(m_own, name, False), XInternAtom(m_own, type.constData(), False), 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(value.constData()),
+                        static_cast<int>(value.size()));
+    }
 
     void start(FakeChat& chat, const QString& cls, const QString& title, const QString& geometry, int n)
     {
@@ -94,6 +128,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_x11.valid());
+        QVERIFY(m_xlib.valid());
+        m_own = XOpenDisplay(nullptr);
+        QVERIFY(m_own);
         m_caller.setWindowTitle(QStringLiteral("Lumio"));
         m_caller.setGeometry(900, 100, 200, 200);
         start(m_chats[0], "TXGuiFoundation", QStringLiteral("与张三聊天中"), "100,100,400,300", 0);
@@ -105,6 +142,8 @@ private slots:
             c.process.terminate();
             c.process.waitForFinished(3000);
         }
+        if (m_own)
+            XCloseDisplay(m_own);
     }
 
     void foregroundReportsClassTitleAndFrame_data()
@@ -132,6 +171,148 @@ private slots:
         QVERIFY(info.frame.width() >= client.width() && info.frame.height() > client.height());
         QCOMPARE(m_x11.topLevelAt(info.frame.center()), id);
         QCOMPARE(m_x11.describe(id).title, m_chats[chat].title);
+        compareInfo(m_xlib.foreground(), info);
+    }
+
+    // Without a window manager's word on the active window, the window holding the input focus
+    // is in front.
+    void foregroundFallsBackToTheInputFocus_data()
+    {
+        QTest::addColumn<bool>("deleteProperty");
+        QTest::newRow("property missing") << true;
+        QTest::newRow("property names no window") << false;
+    }
+    void foregroundFallsBackToTheInputFocus()
+    {
+        QFETCH(bool, deleteProperty);
+        const WindowId id = bringToFront(m_chats[0].title);
+        QVERIFY(id);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_own, &focus, &revert);
+        QCOMPARE(WindowId(focus), id);
+
+        const Window root = DefaultRootWindow(m_own);
+        const Atom active = XInternAtom(m_own, "_NET_ACTIVE_WINDOW", False);
+        auto setActive = [&](unsigned long w) {
+            XChangeProperty(m_own, root, active, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&w), 1);
+            XSync(m_own, False);
+        };
+        if (deleteProperty) {
+            XDeleteProperty(m_own, root, active);
+            XSync(m_own, False);
+        } else {
+            setActive(0);
+        }
+        const platform::WindowInfo batched = m_x11.foreground();
+        const platform::WindowInfo xlib = m_xlib.foreground();
+        setActive(static_cast<unsigned long>(id)); // what the window manager had said
+        QCOMPARE(batched.id, id);
+        QCOMPARE(batched.title, m_chats[0].title);
+        compareInfo(xlib, batched);
+    }
+
+    void describeReadsClassAndTitleEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("netWmNameType"); // empty: no _NET_WM_NAME
+        QTest::addColumn<QByteArray>("netWmName");
+        QTest::addColumn<QByteArray>("wmNameType"); // empty: no WM_NAME
+        QTest::addColumn<QByteArray>("wmName");
+        QTest::addColumn<QByteArray>("wmClass");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("className");
+        const QByteArray qqClass = raw("qq\0TXGuiFoundation\0");
+        QTest::newRow("UTF-8 name before the legacy one")
+            << QByteArray("UTF8_STRING") << QByteArray("与张三聊天中") << QByteArray("STRING") << QByteArray("old")
+            << qqClass << QStringLiteral("与张三聊天中") << QStringLiteral("TXGuiFoundation");
+        QTest::newRow("_NET_WM_NAME of another type is ignored")
+            << QByteArray("STRING") << QByteArray("wrong") << QByteArray("STRING") << QByteArray("right")
+            << raw("dlg\0#32770\0") << QStringLiteral("right") << QStringLiteral("#32770");
+        QTest::newRow("Latin-1 legacy name")
+            << QByteArray() << QByteArray() << QByteArray("STRING") << raw("Caf\xe9 Zo\xeb") << qqClass
+            << QStringLiteral("Café Zoë") << QStringLiteral("TXGuiFoundation");
+        QTest::newRow("UTF-8 legacy name")
+            << QByteArray() << QByteArray() << QByteArray("UTF8_STRING") << QByteArray("李四 - 群聊") << qqClass
+            << QStringLiteral("李四 - 群聊") << QStringLiteral("TXGuiFoundation");
+        // ESC $ ) A designates GB 2312 for the upper half; D6 D0 is 中 there.
+        QTest::newRow("compound-text legacy name")
+            << QByteArray() << QByteArray() << QByteArray("COMPOUND_TEXT") << raw("ab\x1b$)A\xd6\xd0") << qqClass
+            << QStringLiteral("ab中") << QStringLiteral("TXGuiFoundation");
+        QTest::newRow("a legacy name list gives its first item")
+            << QByteArray() << QByteArray() << QByteArray("STRING") << raw("first\0second") << qqClass
+            << QStringLiteral("first") << QStringLiteral("TXGuiFoundation");
+        QTest::newRow("no name, class without instance part")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray() << QByteArray("lonely") << QString()
+            << QString();
+    }
+    void describeReadsClassAndTitleEncodings()
+    {
+        QFETCH(QByteArray, netWmNameType);
+        QFETCH(QByteArray, netWmName);
+        QFETCH(QByteArray, wmNameType);
+        QFETCH(QByteArray, wmName);
+        QFETCH(QByteArray, wmClass);
+        QFETCH(QString, title);
+        QFETCH(QString, className);
+        const Window w = makeWindow(QRect(10, 10, 50, 40));
+        if (!netWmNameType.isEmpty())
+            setProperty(w, "_NET_WM_NAME", netWmNameType, netWmName);
+        if (!wmNameType.isEmpty())
+            setProperty(w, "WM_NAME", wmNameType, wmName);
+        setProperty(w, "WM_CLASS", "STRING", wmClass);
+        XSync(m_own, False);
+        const platform::WindowInfo batched = m_x11.describe(w);
+        const platform::WindowInfo xlib = m_xlib.describe(w);
+        XDestroyWindow(m_own, w);
+        XSync(m_own, False);
+        QCOMPARE(batched.title, title);
+        QCOMPARE(batched.className, className);
+        compareInfo(xlib, batched);
+    }
+
+    // The frame is the window at its place on the screen, widened by what the window manager says
+    // its decoration adds on each side.
+    void describeWidensTheFrameByTheDecoration_data()
+    {
+        QTest::addColumn<QList<long>>("extents");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("left, right, top, bottom") << QList<long>{3, 5, 20, 7} << QRect(197, 130, 128, 107);
+        QTest::newRow("none") << QList<long>{} << QRect(200, 150, 120, 80);
+        QTest::newRow("malformed, ignored") << QList<long>{3, 5, 20} << QRect(200, 150, 120, 80);
+    }
+    void describeWidensTheFrameByTheDecoration()
+    {
+        QFETCH(QList<long>, extents);
+        QFETCH(QRect, frame);
+        const Window w = makeWindow(QRect(200, 150, 120, 80));
+        if (!extents.isEmpty())
+            XChangeProperty(m_own, w, XInternAtom(m_own, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(extents.constData()),
+                            static_cast<int>(extents.size()));
+        XSync(m_own, False);
+        const platform::WindowInfo batched = m_x11.describe(w);
+        const platform::WindowInfo xlib = m_xlib.describe(w);
+        XDestroyWindow(m_own, w);
+        XSync(m_own, False);
+        QCOMPARE(batched.frame, frame);
+        compareInfo(xlib, batched);
+    }
+
+    // A window can close between being named and being asked about: the answer is empty and the
+    // connection keeps working.
+    void describeOfAVanishedWindowIsEmpty()
+    {
+        const Window gone = makeWindow(QRect(0, 0, 10, 10));
+        setProperty(gone, "WM_NAME", "STRING", "bye");
+        XDestroyWindow(m_own, gone);
+        XSync(m_own, False);
+        for (platform::X11WindowSystem* ws : {&m_x11, &m_xlib}) {
+            const platform::WindowInfo info = ws->describe(gone);
+            QCOMPARE(info.id, WindowId(gone));
+            QVERIFY(info.title.isEmpty() && info.className.isEmpty() && info.frame.isNull());
+            QCOMPARE(ws->describe(bringToFront(m_chats[1].title)).title, m_chats[1].title);
+        }
     }
 
     void missingCaptionIsNotFound()
