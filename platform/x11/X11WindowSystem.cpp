@@ -245,7 +245,7 @@ WindowInfo X11WindowSystem::describe(WindowId window)
         return info;
     const auto w = static_cast<xcb_window_t>(window);
 
-    // Every question goes out before the first answer is awaited: one round trip instead of six.
+    // Every question goes out before the first answer is awaited: one round trip instead of one each.
     const auto wmClassCookie = xcb_get_property(m_xcb, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, PropertyLength);
     const auto netWmNameCookie =
         xcb_get_property(m_xcb, 0, w, m_atoms.netWmName, m_atoms.utf8String, 0, PropertyLength);

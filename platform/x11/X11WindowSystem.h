@@ -12,7 +12,7 @@ namespace platform {
 // EWMH/Xlib backend. It keeps connections of its own so that its round trips never interleave
 // with the toolkit's event processing: Xlib for key synthesis and the rarer questions, and an xcb
 // connection for the foreground query the tracker asks twice a second, whose requests it sends
-// together and only then waits for, so that a query costs two round trips instead of eight.
+// together and only then waits for, so that a query costs two round trips instead of seven or more.
 class X11WindowSystem : public WindowSystem {
 public:
     // Which connection answers foreground() and describe(). Both give the same answers; Xlib is

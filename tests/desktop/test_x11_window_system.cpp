@@ -187,10 +187,14 @@ private slots:
         QFETCH(bool, deleteProperty);
         const WindowId id = bringToFront(m_chats[0].title);
         QVERIFY(id);
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_own, &focus, &revert);
-        QCOMPARE(WindowId(focus), id);
+        // The window takes the focus itself once the window manager has named it active.
+        const auto inputFocus = [&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_own, &focus, &revert);
+            return WindowId(focus);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(inputFocus(), id, 5000);
 
         const Window root = DefaultRootWindow(m_own);
         const Atom active = XInternAtom(m_own, "_NET_ACTIVE_WINDOW", False);
