@@ -59,13 +59,16 @@ struct Scene {
         panel.setWindowTitle(QStringLiteral("Lumio"));
         panel.setFixedSize(287, 500);
         tracker = std::make_unique<lumio::Tracker>(&panel, &toolbar);
-        chat.start(QStringLiteral(LUMIO_FAKE_CHAT),
-                   {"--class", "TXGuiFoundation", "--caption", "与张三聊天中", "--rect", "300,120,500,400"});
+        // Each window activates itself once it is shown; started one after the other, and each
+        // waited for until it is in front, neither takes the focus later while ticks are measured.
+        auto& ws = platform::windowSystem();
         other.start(QStringLiteral(LUMIO_FAKE_CHAT),
                     {"--class", "Mousepad", "--caption", "记事本", "--rect", "40,600,300,120"});
-        auto& ws = platform::windowSystem();
-        ready = chat.waitForStarted() && other.waitForStarted() &&
-                waitFor([&] { return ws.windowWithTitleExists("与张三聊天中") && ws.windowWithTitleExists("记事本"); });
+        ready = other.waitForStarted() && waitFor([&] { return ws.foreground().title == QStringLiteral("记事本"); });
+        chat.start(QStringLiteral(LUMIO_FAKE_CHAT),
+                   {"--class", "TXGuiFoundation", "--caption", "与张三聊天中", "--rect", "300,120,500,400"});
+        ready = ready && chat.waitForStarted() &&
+                waitFor([&] { return ws.foreground().title == QStringLiteral("与张三聊天中"); });
     }
     ~Scene()
     {
