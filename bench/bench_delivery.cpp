@@ -10,6 +10,7 @@
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/store/Program.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "WaitFor.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -32,16 +33,6 @@ bool g_haveDisplay = false;
 const QString ChatTitle = QStringLiteral("与张三聊天中");
 const QString Stored = QStringLiteral("FACE\\202401\\bye.gif");
 
-bool WaitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return false;
-}
 
 // Paste lines the chat window has recorded so far.
 int Pastes(const QString& record)

@@ -9,6 +9,7 @@
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "WaitFor.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -30,20 +31,10 @@ struct Scene {
     std::unique_ptr<lumio::Tracker> tracker;
     bool ready = false;
 
-    static bool waitFor(const std::function<bool()>& done)
-    {
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            if (done())
-                return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return false;
-    }
     bool bringToFront(const QString& title)
     {
         auto& ws = platform::windowSystem();
-        return waitFor([&] {
+        return WaitFor([&] {
             if (ws.foreground().title == title)
                 return true;
             ws.activateByTitle(title);
@@ -64,11 +55,11 @@ struct Scene {
         auto& ws = platform::windowSystem();
         other.start(QStringLiteral(LUMIO_FAKE_CHAT),
                     {"--class", "Mousepad", "--caption", "记事本", "--rect", "40,600,300,120"});
-        ready = other.waitForStarted() && waitFor([&] { return ws.foreground().title == QStringLiteral("记事本"); });
+        ready = other.waitForStarted() && WaitFor([&] { return ws.foreground().title == QStringLiteral("记事本"); });
         chat.start(QStringLiteral(LUMIO_FAKE_CHAT),
                    {"--class", "TXGuiFoundation", "--caption", "与张三聊天中", "--rect", "300,120,500,400"});
         ready = ready && chat.waitForStarted() &&
-                waitFor([&] { return ws.foreground().title == QStringLiteral("与张三聊天中"); });
+                WaitFor([&] { return ws.foreground().title == QStringLiteral("与张三聊天中"); });
     }
     ~Scene()
     {

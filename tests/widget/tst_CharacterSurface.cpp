@@ -4,6 +4,7 @@
 
 #include "CharacterLibrary.h"
 #include "FakeWindowSystem.h"
+#include "NoticeRecorder.h"
 
 #include "common/ui/MM_TS.h"
 #include "common/controls/UButton.h"
@@ -67,14 +68,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         platform::setWindowSystem(&m_windows);
-        MM_TS::setResponder([this](MM_TS& box) {
-            m_notices << QStringLiteral("%1|%2|%3|%4")
-                             .arg(box.LLB1->text())
-                             .arg(box.Timer1->isActive())
-                             .arg(box.Timer1->interval())
-                             .arg(box.UButton2->isHidden());
-            box.reject();
-        });
+        RecordNotices(m_notices);
     }
     void cleanupTestCase()
     {

@@ -2,6 +2,7 @@
 // the clipboard, which window is activated and pasted into, what the preview box and tip show.
 
 #include "FakeWindowSystem.h"
+#include "NoticeRecorder.h"
 
 #include "common/store/LibraryPaths.h"
 #include "common/ui/MM_TS.h"
@@ -111,14 +112,7 @@ private slots:
         Program().AppFolder = m_app;
 
         platform::setWindowSystem(&m_windows);
-        MM_TS::setResponder([this](MM_TS& box) {
-            m_notices << QStringLiteral("%1|%2|%3|%4")
-                             .arg(box.LLB1->text())
-                             .arg(box.Timer1->isActive())
-                             .arg(box.Timer1->interval())
-                             .arg(box.UButton2->isHidden());
-            box.reject();
-        });
+        RecordNotices(m_notices);
 
         m_panel = new QWidget(nullptr, Qt::FramelessWindowHint);
         m_panel->setWindowTitle(QStringLiteral("Lumio"));

@@ -1,5 +1,6 @@
 #include "common/controls/UButton.h"
 #include "common/ui/MM_TS.h"
+#include "ClickUButton.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -10,21 +11,6 @@
 using lumio::ConfirmAnswer;
 using lumio::MM_TS;
 
-namespace {
-
-void clickFace(lumio::UButton* button)
-{
-    auto* face = button->findChild<QLabel*>("pic1");
-    const QPointF at(10, 10);
-    QMouseEvent press(QEvent::MouseButtonPress, at, face->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, face->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(face, &press);
-    QCoreApplication::sendEvent(face, &release);
-}
-
-} // namespace
 
 class TestMM_TS : public QObject {
     Q_OBJECT
@@ -63,7 +49,7 @@ void TestMM_TS::answers()
         shownText = box.LLB1->text();
         QVERIFY(box.isModal());
         QVERIFY(box.UButton2->isVisible());
-        clickFace(button == "UButton1" ? box.UButton1 : box.UButton2);
+        clickUButton(button == "UButton1" ? box.UButton1 : box.UButton2);
     });
     QCOMPARE(MM_TS::ask(nullptr, "确定要删除吗？"), answer);
     QCOMPARE(ConfirmAnswer, answer);
