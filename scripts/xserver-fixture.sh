@@ -4,9 +4,25 @@
 set -u
 action="$1"; display="$2"
 pidfile="/tmp/lumio-xserver-${display#:}.pids"
+
+# Ends the server and window manager of an earlier start and waits until they are gone: a new
+# Xvfb started while the old one still holds the display fails, and the old one, dying, would be
+# taken for it.
+stop_earlier() {
+  [ -f "$pidfile" ] || return 0
+  local pids; pids=$(cat "$pidfile")
+  kill $pids 2>/dev/null
+  for _ in $(seq 100); do
+    kill -0 $pids 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -9 $pids 2>/dev/null
+  rm -f "$pidfile"
+}
+
 case "$action" in
   start)
-    if [ -f "$pidfile" ]; then kill $(cat "$pidfile") 2>/dev/null; rm -f "$pidfile"; sleep 0.2; fi
+    stop_earlier
     rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
     Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
     echo $! > "$pidfile"
@@ -21,8 +37,7 @@ case "$action" in
     exit 1
     ;;
   stop)
-    [ -f "$pidfile" ] && kill $(cat "$pidfile") 2>/dev/null
-    rm -f "$pidfile"
+    stop_earlier
     exit 0
     ;;
 esac

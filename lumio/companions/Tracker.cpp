@@ -29,21 +29,40 @@ void showWithoutFocus(QWidget* window)
     window->raise();
 }
 
-// The native window may stand elsewhere than the toolkit believes (the window manager places a
-// window on its first map), so the place is asked of the window system when it knows the window.
 // Where each window was last seen by X at the place the tracker put it. While the target stays
-// the same, the window has not moved: asking X again on every tick would double the tick's cost.
-QHash<QWidget*, QPoint>& ConfirmedPlaces()
+// the same the window is not asked about on every tick (that would double the tick's cost), but a
+// place counts as confirmed only after two checks in a row — a window being mapped can still be
+// placed elsewhere by the window manager just after the first — and it is checked again every
+// few ticks all the same.
+struct Confirmation {
+    QPoint place;
+    int matches = 0; // checks in a row that found the window at `place`
+    int skips = 0;   // ticks left before the next check
+};
+constexpr int TicksBetweenChecks = 8;
+
+QHash<QWidget*, Confirmation>& Confirmations()
 {
-    static QHash<QWidget*, QPoint> places;
-    return places;
+    static QHash<QWidget*, Confirmation> confirmations;
+    return confirmations;
 }
 
+void forgetPlace(QWidget* window)
+{
+    Confirmations().remove(window);
+}
+
+// The native window may stand elsewhere than the toolkit believes (the window manager places a
+// window on its first map), so the place is asked of the window system when it knows the window.
 void moveTo(QWidget* window, QPoint target)
 {
     const bool shown = window->isVisible() && window->testAttribute(Qt::WA_WState_Created);
-    if (shown && window->pos() == target && ConfirmedPlaces().value(window, QPoint(-1, -1)) == target)
+    auto known = Confirmations().find(window);
+    if (shown && window->pos() == target && known != Confirmations().end() && known->place == target &&
+        known->skips > 0) {
+        --known->skips;
         return;
+    }
     QPoint actual = window->pos();
     if (shown) {
         const QRect frame = platform::windowSystem().describe(window->winId()).frame;
@@ -51,13 +70,17 @@ void moveTo(QWidget* window, QPoint target)
             actual = frame.topLeft();
     }
     if (actual == target && window->pos() == target) {
-        if (shown)
-            ConfirmedPlaces().insert(window, target);
-        else
-            ConfirmedPlaces().remove(window);
+        if (!shown) {
+            forgetPlace(window);
+            return;
+        }
+        Confirmation& c = Confirmations()[window];
+        c.matches = c.place == target ? c.matches + 1 : 1;
+        c.place = target;
+        c.skips = c.matches >= 2 ? TicksBetweenChecks : 0;
         return;
     }
-    ConfirmedPlaces().remove(window);
+    forgetPlace(window);
     if (window->pos() == target) {
         // The toolkit would drop a move to where it thinks the window already is.
         window->move(target + QPoint(1, 0));
@@ -113,14 +136,14 @@ void Tracker::stop()
 
 void Tracker::hidePanel()
 {
-    ConfirmedPlaces().remove(m_panel);
+    forgetPlace(m_panel);
     m_panel->hide();
     Program().PanelShown = false;
 }
 
 void Tracker::hideToolbar()
 {
-    ConfirmedPlaces().remove(m_toolbar);
+    forgetPlace(m_toolbar);
     m_toolbar->hide();
     Program().ToolbarShown = false;
 }

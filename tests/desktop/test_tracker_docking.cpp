@@ -82,16 +82,16 @@ private slots:
         m_panel.setWindowTitle(QStringLiteral("Lumio"));
         m_panel.setFixedSize(287, 500);
         m_panel.setStyleSheet(QStringLiteral("background: #DBEE81;"));
+        // Each window activates itself once shown, some time after it is mapped. Started one after
+        // the other, each waited for until it has come forward by itself, neither can take the
+        // focus later, in the middle of a case.
+        auto& ws = platform::windowSystem();
         QVERIFY(m_chat.start(m_dir.filePath("chat.jsonl"), "TXGuiFoundation", QStringLiteral("与张三聊天中"),
                              "420,120,500,400"));
+        QTRY_VERIFY_WITH_TIMEOUT(ws.foreground().title == m_chat.title, 10000);
         QVERIFY(m_other.start(m_dir.filePath("other.jsonl"), "Mousepad", QStringLiteral("记事本"),
                               "40,600,300,120"));
-        // Both windows are mapped before anything is brought forward: a window the window manager
-        // maps later takes the focus.
-        for (const ChatProcess* c : {&m_chat, &m_other}) {
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(c->record) && QFile(c->record).size() > 0, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(platform::windowSystem().windowWithTitleExists(c->title), 10000);
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(ws.foreground().title == m_other.title, 10000);
         m_tracker.setIntervals({50, 200, 1000});
         m_tracker.start();
     }
