@@ -28,4 +28,8 @@ function(lumio_add_test name)
   if(fixtures)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
   endif()
+  if(T_LABEL STREQUAL "desktop")
+    # Focus and window-manager timing on the shared X server: nothing else runs beside them.
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()

@@ -23,10 +23,26 @@ stop_earlier() {
 case "$action" in
   start)
     stop_earlier
-    rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    echo $! > "$pidfile"
-    for _ in $(seq 600); do DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+    # -noreset: without it the server starts over each time its last client leaves, and a client
+    # connecting just then (the window manager, right after the readiness probe) is refused.
+    # A server that still does not come up is tried again; what it said is kept in its log.
+    up=0
+    for attempt in 1 2 3; do
+      rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
+      Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >>"/tmp/lumio-xvfb-${display#:}.log" 2>&1 &
+      xvfb=$!
+      for _ in $(seq 200); do
+        DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && { up=1; break; }
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.05
+      done
+      [ "$up" = 1 ] && break
+      kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+      echo "Xvfb did not come up on $display (attempt $attempt)" >&2
+      sleep 0.5
+    done
+    [ "$up" = 1 ] || exit 1
+    echo "$xvfb" > "$pidfile"
     DISPLAY="$display" openbox --sm-disable >"/tmp/lumio-openbox-${display#:}.log" 2>&1 &
     echo $! >> "$pidfile"
     for _ in $(seq 600); do
@@ -34,6 +50,11 @@ case "$action" in
       sleep 0.05
     done
     echo "window manager did not come up on $display" >&2
+    for pid in $(cat "$pidfile"); do
+      echo "process $pid: $(ps -o pid=,stat=,etime=,args= -p "$pid" 2>/dev/null || echo gone)" >&2
+    done
+    echo "--- openbox said:" >&2; cat "/tmp/lumio-openbox-${display#:}.log" >&2
+    echo "--- Xvfb said:" >&2; tail -n 20 "/tmp/lumio-xvfb-${display#:}.log" >&2
     exit 1
     ;;
   stop)

@@ -108,9 +108,13 @@ class TestX11WindowSystem : public QObject {
     {
         [&] { QVERIFY(m_x11.activateByTitle(title)); }();
         WindowId id = 0;
+        // Asked again while it has not come: the window last shown may still take the focus that
+        // the window manager hands it.
         (void)QTest::qWaitFor([&] {
             const auto f = m_x11.foreground();
             id = f.title == title ? f.id : 0;
+            if (!id)
+                m_x11.activateByTitle(title);
             return id != 0;
         }, 5000);
         return id;
