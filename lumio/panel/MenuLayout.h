@@ -38,7 +38,7 @@ struct MenuSpec {
     VerticalLayout vertical;
 };
 
-// The spec of a menu kind; kind 5 and unknown kinds give width 0.
+// How a menu kind opens; kind 5 and unknown kinds give width 0.
 MenuSpec MenuSpecFor(short kind);
 
 // The fixed lists.
