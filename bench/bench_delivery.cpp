@@ -9,8 +9,7 @@
 #include "lumio/panel/Delivery.h"
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/store/Program.h"
-#include "platform/x11/X11WindowSystem.h"
-#include "WaitFor.h"
+#include "DesktopBench.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -150,10 +149,7 @@ BENCHMARK(BM_ClickToPasteReceived)->Unit(benchmark::kMillisecond)->UseManualTime
 
 int main(int argc, char** argv)
 {
-    // The X backend needs a display; without one the toolkit runs offscreen and nothing is measured.
-    g_haveDisplay = qEnvironmentVariableIsSet("DISPLAY") && platform::X11WindowSystem().valid();
-    if (!g_haveDisplay)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_haveDisplay = UseX11DisplayOrOffscreen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

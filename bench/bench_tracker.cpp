@@ -8,8 +8,7 @@
 #include "lumio/companions/Tracker.h"
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
-#include "platform/x11/X11WindowSystem.h"
-#include "WaitFor.h"
+#include "DesktopBench.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -128,10 +127,7 @@ BENCHMARK(BM_TickOtherInFront)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // The X backend needs a display; without one the toolkit runs offscreen and nothing is measured.
-    g_haveDisplay = qEnvironmentVariableIsSet("DISPLAY") && platform::X11WindowSystem().valid();
-    if (!g_haveDisplay)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_haveDisplay = UseX11DisplayOrOffscreen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -50,7 +50,6 @@ int main(int argc, char** argv)
         toolbar = new lumio::F_ZJM;
         tracker = new lumio::Tracker(panel, toolbar, panel);
         panel->setDisplayModeHandler([&] { tracker->onDisplayModeButton(); });
-        panel->setDisplayModeTip([] { return lumio::Tracker::displayModeTip(lumio::Program().settings.TKWZ); });
         QObject::connect(tracker, &lumio::Tracker::displayModeMenuRequested, panel,
                          [&] { panel->openMenu(lumio::DisplayModeMenu); });
         QObject::connect(panel, &lumio::Form1::closeRequested, tracker, &lumio::Tracker::onCloseButton);

@@ -253,15 +253,6 @@ void Tracker::idleSecond()
     emit collapsed();
 }
 
-QString Tracker::displayModeTip(int TKWZ)
-{
-    if (TKWZ == 0 || TKWZ == 1)
-        return QStringLiteral("显示模式");
-    if (TKWZ == 2)
-        return QStringLiteral("最小化");
-    return {};
-}
-
 void Tracker::onDisplayModeButton()
 {
     ProgramState& p = Program();
@@ -279,12 +270,6 @@ void Tracker::onDisplayModeButton()
     default:
         break;
     }
-}
-
-void Tracker::chooseDisplayMode(int TKWZ)
-{
-    Program().settings.TKWZ = static_cast<qint16>(TKWZ);
-    store::IniWrite(QStringLiteral("set"), QStringLiteral("TKWZ"), QString::number(TKWZ));
 }
 
 void Tracker::onCloseButton()

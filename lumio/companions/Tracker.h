@@ -56,14 +56,9 @@ public:
     bool idleCounting() const { return m_timer4.isActive(); }
     bool tracking() const { return m_timer3.isActive(); }
 
-    // The display-mode button `Image19`: its tooltip for the current TKWZ (empty: leave it as it
-    // is), and its click. In the docked positions the click asks for the display-mode menu; when
-    // standalone it puts the panel away to the tray.
-    static QString displayModeTip(int TKWZ);
+    // The display-mode button `Image19`: in the docked positions the click asks for the
+    // display-mode menu; when standalone it puts the panel away to the tray.
     void onDisplayModeButton();
-    // A choice of the display-mode menu: 0 right, 1 left, 2 standalone; kept in sys.ini. The
-    // next tracking tick acts on it.
-    static void chooseDisplayMode(int TKWZ);
     // The settings button `Image18`.
     void onSettingsButton() { emit settingsRequested(); }
     // The close button `Image6`: the close prompt while TCTS is 0, else exit or hide by TCXX.

@@ -6,11 +6,11 @@
 #include "common/store/Settings.h"
 #include "common/ui/MM_TS.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/SkinnedFrame.h"
 #include "lumio/editing/F_FZD.h"
 #include "lumio/editing/Form4.h"
 #include "lumio/editing/Form7.h"
 #include "lumio/editing/OrderingRules.h"
-#include "common/ui/SkinnedFrame.h"
 #include "lumio/panel/Delivery.h"
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuBox.h"
@@ -31,8 +31,6 @@
 namespace lumio {
 
 namespace {
-// `LLB1(0)` … `LLB1(4)`: the tab buttons; their captions are painted on the skin.
-constexpr QRect TabRects[5] = {{8, 28, 41, 15}, {56, 28, 53, 15}, {116, 28, 41, 15}, {164, 28, 49, 15}, {216, 28, 29, 15}};
 // Where the character surface and the tool page stand (tabs 1 and 2).
 constexpr QRect ContentArea(12, 75, 263, 395);
 const QString SearchTip = QStringLiteral("在这里输入关键词");
@@ -97,8 +95,10 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     m_searchBox->setText(KeywordPlaceholder);
     m_searchBox->installEventFilter(this);
 
+    // `LLB1(0)` … `LLB1(4)`: the tab buttons, over the tab captions the skin paints.
     for (int n = 0; n < 5; ++n)
-        m_tabButtons[n] = new HotArea(this, TabRects[n], [this, n] { SelectTab(n); }, [this] { emit tabHovered(); });
+        m_tabButtons[n] = new HotArea(this, skin::Form1.captions[n].rect, [this, n] { SelectTab(n); },
+                                      [this] { emit tabHovered(); });
 
     auto onClick = [this](const char* name, auto slot) {
         if (UButton* b = m_skin->button(name))
@@ -117,8 +117,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     onClick("Image15", [this] { emit editRequested(); });
     onClick("Image21", [] { platform::desktop().openUrl(store::SiteBase()); });
     onClick("Image19", [this] { displayModeButton(); });
-    if (UButton* b = m_skin->button("Image19"))
-        b->installEventFilter(this);
+    m_displayModeButton = m_skin->button("Image19");
+    if (m_displayModeButton)
+        m_displayModeButton->installEventFilter(this);
     onClick("Image18", [this] { emit settingsRequested(); });
     onClick("Image6", [this] { emit closeRequested(); });
 
@@ -313,10 +314,10 @@ void Form1::startSearch()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter && m_displayModeTip && watched == m_skin->button("Image19")) {
-        const QString tip = m_displayModeTip();
+    if (event->type() == QEvent::Enter && watched == m_displayModeButton) {
+        const QString tip = DisplayModeTip(Program().settings.TKWZ);
         if (!tip.isEmpty())
-            static_cast<QWidget*>(watched)->setToolTip(tip);
+            m_displayModeButton->setToolTip(tip);
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -490,8 +491,7 @@ void Form1::onMenuEntry(int index)
             break;
         m_listing->setMenuKind(CategoryMenu);
         closeMenus();
-        Program().settings.TKWZ = static_cast<qint16>(index - 1);
-        store::IniWrite(QStringLiteral("set"), QStringLiteral("TKWZ"), QString::number(index - 1));
+        ChooseDisplayMode(index - 1);
         break;
     case ItemMenu:
         if (index < 1 || index > ItemMenuEntries().size())
@@ -523,55 +523,51 @@ void Form1::itemCommand(int index)
 {
     if (m_ActedCell < 0 || m_ActedCell >= PanelGrid::Cells || m_listing->PageItems()[m_ActedCell].tag.isEmpty())
         return;
-    const editing::ItemRef item = actedItem();
-    if (!store::OpenLibrary(Program().LibraryPath))
-        return;
-    SQLite::Database& db = store::LibraryConnection();
+    const PageItem& acted = m_listing->PageItems()[m_ActedCell];
+    const auto& state = m_listing->state();
     switch (index) {
     case 1:
     case 2: {
         const bool forward = index == 1;
-        const int listEnd = m_listing->Searching() ? editing::NoListEnd : m_listing->state().ListEnd;
-        const editing::MoveResult moved = forward ? editing::MoveForward(db, item) : editing::MoveBack(db, item, listEnd);
+        const int listEnd = m_listing->Searching() ? editing::NoListEnd : state.ListEnd;
+        if (!store::OpenLibrary(Program().LibraryPath))
+            return;
+        SQLite::Database& db = store::LibraryConnection();
+        const editing::MoveResult moved =
+            forward ? editing::MoveForward(db, actedItem()) : editing::MoveBack(db, actedItem(), listEnd);
         store::CloseLibrary();
         if (moved.outcome == editing::Outcome::Done)
             followMove(forward, moved);
         break;
     }
     case 3:
-        store::CloseLibrary();
         openMoveToSubmenu();
         break;
-    case 5: {
-        store::CloseLibrary();
+    case 5:
         // "复制": the picture as delivery offers it; a file that cannot be read still goes on as a file.
-        const auto path = Delivery::PicturePathOf(m_listing->PageItems()[m_ActedCell]);
-        if (path && !CopyPictureToClipboard(*path))
+        if (const auto path = Delivery::PicturePathOf(acted); path && !CopyPictureToClipboard(*path))
             CopyFilesToClipboard({*path});
         break;
-    }
     case 7: {
-        store::CloseLibrary();
         const auto confirm = [this] { return MM_TS::ask(this, QStringLiteral("确定要删除选定的表情吗？")) != QLatin1String("NO"); };
         if (!store::OpenLibrary(Program().LibraryPath))
             return;
-        const editing::DeleteResult deleted = editing::DeleteItems(store::LibraryConnection(), Program().AppFolder, {item}, confirm);
+        const editing::DeleteResult deleted =
+            editing::DeleteItems(store::LibraryConnection(), Program().AppFolder, {actedItem()}, confirm);
         store::CloseLibrary();
         if (deleted.outcome == editing::Outcome::Done)
             reloadPage();
         break;
     }
     default: {
-        store::CloseLibrary();
-        const PageItem& p = m_listing->PageItems()[m_ActedCell];
-        const editing::PanelCell cell{p.tag, p.description, p.thumbnailPath, p.saveFlag, p.pictureUrl, p.picturePath, p.seriesName};
-        const auto& state = m_listing->state();
+        const editing::PanelCell cell{acted.tag,        acted.description, acted.thumbnailPath, acted.saveFlag,
+                                      acted.pictureUrl, acted.picturePath, acted.seriesName};
         bool changed = false;
         if (index == 4)
             changed = Form7::locateFromPanel(
                 this, cell, {state.CurrentCategory, state.InSeries == -1, m_listing->Searching(), state.ListEnd});
         else if (index == 6)
-            F_FZD::copyTexts(this, p.pictureUrl);
+            F_FZD::copyTexts(this, acted.pictureUrl);
         else if (index == 8)
             changed = Form4::renameFromPanel(this, cell);
         if (changed)
@@ -583,36 +579,22 @@ void Form1::itemCommand(int index)
 
 void Form1::followMove(bool forward, const editing::MoveResult& moved)
 {
-    // Search results are no list: their neighbours on the page are not the moved item's.
-    if (m_listing->Searching()) {
+    const PanelListing::MoveFollow follow = m_listing->FollowMove(m_ActedCell, forward, moved);
+    switch (follow.kind) {
+    case PanelListing::MoveFollow::Kind::Exchanged: {
+        const QImage a = m_grid->picture(follow.cell), b = m_grid->picture(follow.otherCell);
+        m_grid->setPicture(follow.cell, b);
+        m_grid->setPicture(follow.otherCell, a);
+        break;
+    }
+    case PanelListing::MoveFollow::Kind::Refilled:
+        m_grid->setPicture(follow.cell, m_thumbnails->picture(Program().AppFolder,
+                                                               m_listing->PageItems()[follow.cell].thumbnailPath, IsOnline()));
+        break;
+    case PanelListing::MoveFollow::Kind::Reload:
         reloadPage();
-        return;
+        break;
     }
-    const editing::GridUpdate plan = editing::PlanGridUpdate(m_ActedCell, forward);
-    if (plan.kind == editing::GridUpdate::Kind::ExchangeCells) {
-        m_listing->ExchangeCells(plan.cell, plan.otherCell);
-        const QImage a = m_grid->picture(plan.cell), b = m_grid->picture(plan.otherCell);
-        m_grid->setPicture(plan.cell, b);
-        m_grid->setPicture(plan.otherCell, a);
-        return;
-    }
-    if (!moved.neighbour) {
-        reloadPage();
-        return;
-    }
-    const editing::CellRow& row = *moved.neighbour;
-    const PageItem current = m_listing->PageItems()[plan.cell];
-    PageItem item;
-    item.tag = current.tag == QLatin1String("XL") ? current.tag : QString::number(row.id);
-    item.description = row.description;
-    item.thumbnailPath = row.thumbnailPath;
-    item.saveFlag = QString::number(row.saveFlag);
-    item.pictureUrl = row.pictureUrl;
-    item.picturePath = row.picturePath;
-    // The category listing leaves the series name empty, as a page load does.
-    item.seriesName = (m_listing->state().InSeries == -1 || current.tag == QLatin1String("XL")) ? row.seriesName : QString();
-    m_listing->SetCell(plan.cell, item);
-    m_grid->setPicture(plan.cell, m_thumbnails->picture(Program().AppFolder, item.thumbnailPath, IsOnline()));
 }
 
 void Form1::openMoveToSubmenu()
@@ -647,11 +629,6 @@ void Form1::setDisplayModeHandler(std::function<void()> handler)
     m_displayModeHandler = std::move(handler);
 }
 
-void Form1::setDisplayModeTip(std::function<QString()> tip)
-{
-    m_displayModeTip = std::move(tip);
-}
-
 void Form1::displayModeButton()
 {
     if (m_displayModeHandler) {
@@ -659,13 +636,8 @@ void Form1::displayModeButton()
         return;
     }
     const int mode = Program().settings.TKWZ;
-    if (mode == 0 || mode == 1) {
+    if (mode == 0 || mode == 1)
         openMenu(DisplayModeMenu);
-    } else if (mode == 2) {
-        // Standalone: put away to the tray, which brings it back.
-        Program().PanelMode = 1;
-        hide();
-    }
 }
 
 // ---- the panel itself ------------------------------------------------------------------------

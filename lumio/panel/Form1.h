@@ -77,11 +77,8 @@ public:
     };
     void setMenuList(short kind, MenuList list);
     // What the display-mode button does (the tracker's rule: the menu when docked, the tray when
-    // standalone); without one the panel decides by itself.
+    // standalone); without one the button only opens the menu when docked.
     void setDisplayModeHandler(std::function<void()> handler);
-    // The display-mode button's tooltip for the current position, asked when the mouse comes
-    // onto it (empty: keep the tooltip it has).
-    void setDisplayModeTip(std::function<QString()> tip);
     // S_BQSX: loads the current page again (after the library changed).
     void reloadPage();
 
@@ -146,7 +143,7 @@ private:
     std::function<void()> m_characterTabOpened;
     QHash<short, MenuList> m_menuLists;
     std::function<void()> m_displayModeHandler;
-    std::function<QString()> m_displayModeTip;
+    UButton* m_displayModeButton = nullptr; // `Image19`
     std::unique_ptr<PanelListing> m_listing;
     QString m_pageLabel;
     int m_HoverCell = 99;

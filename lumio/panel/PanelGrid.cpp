@@ -23,7 +23,7 @@ PanelGrid::PanelGrid(QWidget* panel) : QWidget(panel)
 
 QRect PanelGrid::cellRect(int n)
 {
-    return {Left + Pitch * (n % Columns), Top + Pitch * (n / Columns), CellSize, CellSize};
+    return preview::CellSquare(n);
 }
 
 int PanelGrid::cellAt(QPoint p)

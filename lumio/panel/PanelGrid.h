@@ -2,6 +2,8 @@
 // The panel's 54 picture cells `Image1(0)` … `Image1(53)` and the hover frame `Sh1`, drawn by one
 // widget: each cell's picture centred on its 39 × 39 square, the frame 3 pixels outside it.
 
+#include "lumio/panel/PreviewGeometry.h"
+
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -11,8 +13,10 @@ namespace lumio {
 class PanelGrid : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int Cells = 54, Columns = 6;
-    static constexpr int Left = 14, Top = 77, Pitch = 44, CellSize = 39, FrameMargin = 3;
+    // The grid's geometry is the one the preview places its box by.
+    static constexpr int Cells = 54, Columns = preview::GridColumns;
+    static constexpr int Left = preview::GridLeft, Top = preview::GridTop, Pitch = preview::GridPitch,
+                         CellSize = preview::CellSide, FrameMargin = 3;
 
     explicit PanelGrid(QWidget* panel);
 

@@ -250,16 +250,31 @@ void PanelListing::GoBack()
     selectPage(e.page);
 }
 
-void PanelListing::ExchangeCells(int a, int b)
+PanelListing::MoveFollow PanelListing::FollowMove(int cell, bool forward, const editing::MoveResult& moved)
 {
-    if (a >= 0 && b >= 0 && a < ItemsPerPage && b < ItemsPerPage)
-        std::swap(m_items[a], m_items[b]);
-}
-
-void PanelListing::SetCell(int n, const PageItem& item)
-{
-    if (n >= 0 && n < ItemsPerPage)
-        m_items[n] = item;
+    MoveFollow follow;
+    if (searching() || cell < 0 || cell >= ItemsPerPage)
+        return follow;
+    const editing::GridUpdate plan = editing::PlanGridUpdate(cell, forward);
+    follow.cell = plan.cell;
+    if (plan.kind == editing::GridUpdate::Kind::ExchangeCells) {
+        std::swap(m_items[plan.cell], m_items[plan.otherCell]);
+        follow.kind = MoveFollow::Kind::Exchanged;
+        follow.otherCell = plan.otherCell;
+        return follow;
+    }
+    if (!moved.neighbour)
+        return follow;
+    const editing::CellRow& row = *moved.neighbour;
+    PageItem& item = m_items[plan.cell];
+    const bool cover = item.tag == QLatin1String("XL");
+    // Filled as a page load fills it: a series cover stays a cover, and the category listing
+    // leaves the series name empty.
+    item = {cover ? item.tag : QString::number(row.id), row.description,  row.thumbnailPath,
+            QString::number(row.saveFlag),           row.pictureUrl,   row.picturePath,
+            (cover || m_state.InSeries == -1) ? row.seriesName : QString()};
+    follow.kind = MoveFollow::Kind::Refilled;
+    return follow;
 }
 
 void PanelListing::SelectCharacterPages(int pageCount)

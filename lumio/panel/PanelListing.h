@@ -9,6 +9,7 @@
 
 #include "common/store/Library.h"
 #include "common/store/Listing.h"
+#include "lumio/editing/OrderingRules.h"
 #include "lumio/panel/NavHistory.h"
 
 #include <QString>
@@ -113,10 +114,16 @@ public:
     void OpenSeries(int cell);
     // GoBack: the back button.
     void GoBack();
-    // A move by one updates the grid in place: two cells exchange their rows, or one cell takes the
-    // row of the neighbour that came from the adjacent page.
-    void ExchangeCells(int a, int b);
-    void SetCell(int n, const PageItem& item);
+    // How the grid follows a move by one of the item in `cell` (moved.outcome Done): two cells
+    // exchanged their rows, the cell took the row of the neighbour that came from the adjacent
+    // page, or — on search results, whose neighbours on the page are not the item's — the page is
+    // to be loaded again. PageItems is updated for the first two.
+    struct MoveFollow {
+        enum class Kind { Exchanged, Refilled, Reload } kind = Kind::Reload;
+        int cell = 0;
+        int otherCell = 0; // Exchanged: the cell that swapped with `cell`
+    };
+    MoveFollow FollowMove(int cell, bool forward, const editing::MoveResult& moved);
     // Whether the grid shows search results (cells are not neighbours in a list then).
     bool Searching() const { return searching(); }
 

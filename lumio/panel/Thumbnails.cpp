@@ -43,13 +43,12 @@ QImage Thumbnails::picture(const QString& appFolder, const QString& storedPath, 
         return read(*target);
     if (!online)
         return {};
-    fetch(appFolder, storedPath, *target);
+    fetch(storedPath, *target);
     return placeholder(appFolder);
 }
 
-void Thumbnails::fetch(const QString& appFolder, const QString& storedPath, const QString& target)
+void Thumbnails::fetch(const QString& storedPath, const QString& target)
 {
-    Q_UNUSED(appFolder);
     if (m_running.contains(storedPath))
         return;
     QString relative = storedPath;

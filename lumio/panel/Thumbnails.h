@@ -35,7 +35,7 @@ signals:
     void failed(const QString& storedPath, const QString& why);
 
 private:
-    void fetch(const QString& appFolder, const QString& storedPath, const QString& target);
+    void fetch(const QString& storedPath, const QString& target);
     QImage placeholder(const QString& appFolder);
 
     QNetworkAccessManager m_network;

@@ -115,6 +115,21 @@ void ExitProgram()
 
 bool IsOnline() { return platform::desktop().isOnline(); }
 
+QString DisplayModeTip(int TKWZ)
+{
+    if (TKWZ == 0 || TKWZ == 1)
+        return QStringLiteral("显示模式");
+    if (TKWZ == 2)
+        return QStringLiteral("最小化");
+    return {};
+}
+
+void ChooseDisplayMode(int TKWZ)
+{
+    Program().settings.TKWZ = static_cast<qint16>(TKWZ);
+    store::IniWrite(QStringLiteral("set"), QStringLiteral("TKWZ"), QString::number(TKWZ));
+}
+
 void SetTopmost(QWidget* window, bool on)
 {
     if (!window)

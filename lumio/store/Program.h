@@ -64,6 +64,11 @@ void SetBeforeExit(std::function<void()> action);
 
 // Whether the network can be used.
 bool IsOnline();
+// The display-mode button's tooltip for the panel position TKWZ; empty: it keeps the one it has.
+QString DisplayModeTip(int TKWZ);
+// A choice of the display-mode menu (0 right, 1 left, 2 standalone): kept for this run and written
+// to sys.ini. The next tracking tick acts on it.
+void ChooseDisplayMode(int TKWZ);
 // Keeps a window above all others, or stops doing so; "raise" is on and then off.
 void SetTopmost(QWidget* window, bool on);
 // Brings a window to the front and activates it.

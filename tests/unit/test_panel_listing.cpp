@@ -372,6 +372,39 @@ private slots:
         }
     }
 
+    void moveByOneFollowsInPlace()
+    {
+        fillCategory("开心", 55, "笑");
+        m_listing->start();
+        m_listing->ShowCategory("开心");
+        using Kind = PanelListing::MoveFollow::Kind;
+        auto move = [&](int cell, bool forward) {
+            const auto item = editing::PictureById(m_listing->PageItems()[cell].tag.toLongLong());
+            const auto moved = forward ? editing::MoveForward(db(), item)
+                                       : editing::MoveBack(db(), item, m_listing->state().ListEnd);
+            return m_listing->FollowMove(cell, forward, moved);
+        };
+
+        const auto exchanged = move(1, true);
+        QCOMPARE(exchanged.kind, Kind::Exchanged);
+        QCOMPARE(exchanged.otherCell, 0);
+        QCOMPARE(descriptions(*m_listing).mid(0, 3), QStringList({"笑2", "笑1", "笑3"}));
+
+        // The last cell takes its neighbour from page 2, filled as the category listing fills it.
+        const auto refilled = move(53, false);
+        QCOMPARE(refilled.kind, Kind::Refilled);
+        const PageItem& cell = m_listing->PageItems()[53];
+        QCOMPARE(cell.description, QStringLiteral("笑55"));
+        QCOMPARE(cell.tag, QString::number(db().execAndGet("SELECT ID FROM TX WHERE SM='笑55'").getInt64()));
+        QCOMPARE(cell.thumbnailPath, QStringLiteral("mFACE\\200903\\笑55.gif"));
+        QCOMPARE(cell.seriesName, QString());
+
+        // Search results are no list: the page is loaded again instead.
+        m_view.box = "笑";
+        m_listing->StartSearch();
+        QCOMPARE(move(1, true).kind, Kind::Reload);
+    }
+
     void searchWithoutKeywordIsRefused()
     {
         fillCategory("开心", 3, "笑");

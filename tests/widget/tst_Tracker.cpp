@@ -325,7 +325,7 @@ private slots:
         Program().ToolbarShown = true;
         m_panel->show();
         QSignalSpy menuRequests(m_tracker, &Tracker::displayModeMenuRequested);
-        QCOMPARE(Tracker::displayModeTip(TKWZ), tip);
+        QCOMPARE(DisplayModeTip(TKWZ), tip);
         m_tracker->onDisplayModeButton();
         QCOMPARE(menuRequests.count(), menu ? 1 : 0);
         QCOMPARE(m_panel->isVisible(), !putAway);
@@ -338,7 +338,7 @@ private slots:
     {
         front(Chat);
         m_tracker->tick();
-        Tracker::chooseDisplayMode(1);
+        ChooseDisplayMode(1);
         QCOMPARE(Program().settings.TKWZ, qint16(1));
         QCOMPARE(store::IniRead("set", "TKWZ"), QString("1"));
         QCOMPARE(m_panel->pos(), RightOfChat);
