@@ -140,7 +140,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
             m_listing->setMenuKind(m_listing->state().ActiveTab);
     });
     m_delivery = new Delivery(this, m_preview, this);
-    connect(m_preview, &HoverPreview::clicked, this, [this](const PageItem& item) { m_delivery->previewClick(item); });
     connect(m_delivery, &Delivery::openSeriesRequested, this, [this](int cell) { m_listing->OpenSeries(cell); });
     connect(this, &Form1::tabHovered, m_preview, &HoverPreview::hideAll);
     // The panel sees every key first, whichever of its controls has the focus (Ctrl+C).
@@ -549,7 +548,7 @@ void Form1::itemCommand(int index)
             CopyFilesToClipboard({*path});
         break;
     case 7: {
-        const auto confirm = [this] { return MM_TS::ask(this, QStringLiteral("确定要删除选定的表情吗？")) != QLatin1String("NO"); };
+        const auto confirm = [this] { return MM_TS::ask(this, QStringLiteral("确定要删除选定的表情吗？")) == QLatin1String("YES"); };
         if (!store::OpenLibrary(Program().LibraryPath))
             return;
         const editing::DeleteResult deleted =
