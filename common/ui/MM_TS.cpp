@@ -43,6 +43,7 @@ MM_TS::MM_TS(QWidget* owner)
     Timer1->setTimerType(Qt::PreciseTimer);
 
     connect(UButton1, &UButton::Click, this, [this] {
+        m_answeredYes = true;
         ConfirmAnswer = QStringLiteral("YES");
         accept();
     });
@@ -50,7 +51,8 @@ MM_TS::MM_TS(QWidget* owner)
         ConfirmAnswer = QStringLiteral("NO");
         reject();
     });
-    // The timer closes the box without an answer: the previous one stays.
+    // The timer closes the box without an answer: a notice keeps the previous one, a question
+    // takes it as a no (see ask).
     connect(Timer1, &QTimer::timeout, this, &QDialog::reject);
 }
 
@@ -83,6 +85,9 @@ QString MM_TS::ask(QWidget* owner, const QString& text)
     MM_TS box(owner);
     box.LLB1->setText(text);
     box.run();
+    // Only the yes button says yes: Escape, the window manager's close and the timer all reject
+    // the box without setting an answer, and the one left from an earlier box must not stand in.
+    ConfirmAnswer = box.answeredYes() ? QStringLiteral("YES") : QStringLiteral("NO");
     return ConfirmAnswer;
 }
 

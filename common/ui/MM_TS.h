@@ -12,8 +12,10 @@ namespace lumio {
 class SkinnedFrame;
 class UButton;
 
-// `ConfirmAnswer`: the answer of the last yes/no box, "YES" or "NO". A box that closes by its
-// timer or otherwise leaves it as it was.
+// `ConfirmAnswer`: the answer of the last yes/no box, "YES" or "NO". A question is answered "YES"
+// only by its yes button: closed any other way (Escape, the window manager, its timer) it counts
+// as "NO", so that a dismissed question never lets an operation go ahead. A notice closed without
+// its button leaves the answer as it was.
 extern QString ConfirmAnswer;
 
 // `MM_TS`: the program's own skinned message box, used as a yes/no question and as a
@@ -30,7 +32,8 @@ public:
     // Turns the box into a notice: the second button hidden, the first one centred.
     void makeNotice();
 
-    // Asks a question and returns `ConfirmAnswer` after the box has closed.
+    // Asks a question and returns "YES" when the yes button closed the box, else "NO";
+    // `ConfirmAnswer` holds the same afterwards.
     static QString ask(QWidget* owner, const QString& text);
     // Shows a notice; with selfClose the box closes by itself after 2 seconds.
     static void notify(QWidget* owner, const QString& text, bool selfClose = false);
@@ -46,6 +49,9 @@ public:
     UButton* UButton2;  // no
     QTimer* Timer1;     // closes a notice after 2 seconds
 
+    // Whether the yes button closed the box (the only way a question gets a yes).
+    bool answeredYes() const { return m_answeredYes; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -53,6 +59,7 @@ private:
     int run();
 
     SkinnedFrame* m_frame;
+    bool m_answeredYes = false;
 };
 
 } // namespace lumio

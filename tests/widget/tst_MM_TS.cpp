@@ -32,16 +32,22 @@ void TestMM_TS::cleanup()
 void TestMM_TS::answers_data()
 {
     QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("yes") << "NO" << "UButton1" << "YES";
-    QTest::newRow("no") << "YES" << "UButton2" << "NO";
+    QTest::newRow("yes") << "NO" << "yes" << "YES";
+    QTest::newRow("no") << "YES" << "no" << "NO";
+    // A question closed without a yes is a no, whatever an earlier box answered.
+    QTest::newRow("Escape after a yes") << "YES" << "escape" << "NO";
+    QTest::newRow("window manager after a yes") << "YES" << "close" << "NO";
+    QTest::newRow("timer after a yes") << "YES" << "timer" << "NO";
+    QTest::newRow("accepted not by the yes button") << "YES" << "accept" << "NO";
+    QTest::newRow("Escape as the first box") << "" << "escape" << "NO";
 }
 
 void TestMM_TS::answers()
 {
     QFETCH(QString, before);
-    QFETCH(QString, button);
+    QFETCH(QString, how);
     QFETCH(QString, answer);
     ConfirmAnswer = before;
     QString shownText;
@@ -49,7 +55,18 @@ void TestMM_TS::answers()
         shownText = box.LLB1->text();
         QVERIFY(box.isModal());
         QVERIFY(box.UButton2->isVisible());
-        clickUButton(button == "UButton1" ? box.UButton1 : box.UButton2);
+        if (how == "yes")
+            clickUButton(box.UButton1);
+        else if (how == "no")
+            clickUButton(box.UButton2);
+        else if (how == "escape")
+            QTest::keyClick(&box, Qt::Key_Escape);
+        else if (how == "close")
+            box.close();
+        else if (how == "timer")
+            box.Timer1->start(1);
+        else if (how == "accept")
+            box.accept();
     });
     QCOMPARE(MM_TS::ask(nullptr, "确定要删除吗？"), answer);
     QCOMPARE(ConfirmAnswer, answer);
