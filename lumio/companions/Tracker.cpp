@@ -10,7 +10,11 @@
 #include "platform/WindowSystem.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace lumio {
 
@@ -27,6 +31,20 @@ void showWithoutFocus(QWidget* window)
 {
     window->show();
     window->raise();
+}
+
+// Whether the window in front is one of this program's own: the panel, the toolbar, and every box
+// or dialog they open (locate, rename, copy code, yes/no, settings...). Those have titles of their
+// own, so the title cannot tell; the window id can. Only windows that exist natively are compared,
+// since asking a window that has none for its id would create it.
+bool isOwnWindow(platform::WindowId id)
+{
+    if (id == 0)
+        return false;
+    const auto windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [id](QWindow* window) {
+        return window->handle() && static_cast<platform::WindowId>(window->winId()) == id;
+    });
 }
 
 // Where each window was last seen by X at the place the tracker put it. While the target stays
@@ -162,8 +180,8 @@ void Tracker::tick()
     if (front.id == 0)
         return;
 
-    const TrackerStep step =
-        DecideTrackerStep({front.className, front.title, front.frame}, TKWZ, p.settings.ExcludedTitles, p.PanelMode);
+    const TrackerStep step = DecideTrackerStep({front.className, front.title, front.frame, isOwnWindow(front.id)},
+                                               TKWZ, p.settings.ExcludedTitles, p.PanelMode);
     if (step.rememberChat) {
         p.ChatTitle = front.title;
         if (front.frame.isValid())

@@ -27,7 +27,7 @@ TrackerStep DecideTrackerStep(const ForegroundSnapshot& front, int TKWZ, const Q
         step.hideToolbar = true;
         return step;
     }
-    if (front.title == OwnTitle)
+    if (front.ownWindow || front.title == OwnTitle)
         return step;
     const bool chatClass = front.className == ChatClass;
     const bool dialogClass = front.className == DialogClass;

@@ -16,6 +16,7 @@ struct ForegroundSnapshot {
     QString className; // empty when there is no foreground window
     QString title;
     QRect frame;       // outer rectangle in screen pixels
+    bool ownWindow = false; // one of this program's own windows, whatever its title
 };
 
 // What one tracking tick does.
@@ -30,7 +31,8 @@ struct TrackerStep {
 // Windows of these classes can be chat windows.
 inline const QString ChatClass = QStringLiteral("TXGuiFoundation");
 inline const QString DialogClass = QStringLiteral("#32770");
-// Title of the panel and of the mini toolbar, by which the tracker recognises them.
+// Title of the panel and of the mini toolbar. The tracker spares a window with this title, and
+// every other window of this program (boxes and dialogs have titles of their own).
 inline const QString OwnTitle = QStringLiteral("Lumio");
 // Chat windows narrower than this are not docked to.
 constexpr int MinChatWidth = 260;

@@ -1,5 +1,6 @@
 // The tracker against real windows under Xvfb + openbox: a chat window of another process comes
-// to the front and a stand-in panel docks flush beside its frame, as the X server reports it.
+// to the front and a stand-in panel docks flush beside its frame, as the X server reports it; a
+// dialog of our own coming to the front leaves it there.
 
 #include "lumio/companions/F_ZJM.h"
 #include "lumio/companions/Tracker.h"
@@ -8,6 +9,7 @@
 #include "platform/WindowSystem.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -160,6 +162,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_panel.isVisible(), 5000);
         const QRect chat = platform::windowSystem().foreground().frame;
         QTRY_COMPARE_WITH_TIMEOUT(frameOf(&m_panel).topLeft(), QPoint(chat.x() + chat.width(), chat.y()), 5000);
+    }
+
+    void ownDialogInFrontLeavesThePanel()
+    {
+        Program().settings.TKWZ = 0;
+        Program().PanelMode = 2;
+        const QRect chat = bringToFront(m_chat.title).frame;
+        const QPoint docked(chat.x() + chat.width(), chat.y());
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel.isVisible(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(&m_panel).topLeft(), docked, 5000);
+
+        // A box of ours with a title of its own, as the rename or locate boxes have.
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("修改表情说明"));
+        dialog.setGeometry(60, 60, 300, 200);
+        dialog.show();
+        const platform::WindowInfo front = bringToFront(dialog.windowTitle());
+        QCOMPARE(front.id, static_cast<platform::WindowId>(dialog.winId()));
+
+        // Tick after tick the panel stays beside the chat window.
+        const bool disturbed = QTest::qWaitFor([&] {
+            return !m_panel.isVisible() || frameOf(&m_panel).topLeft() != docked;
+        }, 1000);
+        QVERIFY(!disturbed);
+        QVERIFY(Program().PanelShown);
+        QCOMPARE(platform::windowSystem().foreground().id, front.id);
     }
 
     void cleanupTestCase() { m_tracker.stop(); }

@@ -61,6 +61,35 @@ private slots:
         QCOMPARE(s.rememberChat, remember);
     }
 
+    void ownWindowsChangeNothing_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QRect>("frame");
+        // Boxes and dialogs of this program, whatever their class, title or size.
+        QTest::newRow("rename box") << "Lumio" << "修改表情说明" << Chat;
+        QTest::newRow("yes/no box without a title") << "Lumio" << "" << QRect(0, 0, 254, 104);
+        QTest::newRow("title of an excluded window") << ChatClass << "系统设置" << Chat;
+        QTest::newRow("title of a chat window") << ChatClass << "与张三聊天中" << Chat;
+    }
+    void ownWindowsChangeNothing()
+    {
+        QFETCH(QString, cls);
+        QFETCH(QString, title);
+        QFETCH(QRect, frame);
+        for (int panelMode : {1, 2}) {
+            const TrackerStep s = DecideTrackerStep({cls, title, frame, true}, 0, BuiltInExcludedTitles, panelMode);
+            QVERIFY(!s.hidePanel && !s.hideToolbar);
+            QCOMPARE(s.place, Place::Nothing);
+            QVERIFY(!s.rememberChat);
+        }
+        // Standalone still keeps the toolbar away.
+        QVERIFY(DecideTrackerStep({cls, title, frame, true}, 2, BuiltInExcludedTitles, 2).hideToolbar);
+        // The same window of another program is judged by its class and title.
+        const TrackerStep other = DecideTrackerStep({cls, title, frame, false}, 0, BuiltInExcludedTitles, 2);
+        QVERIFY(other.hidePanel || other.place != Place::Nothing || other.rememberChat);
+    }
+
     void everyExcludedTitleHides()
     {
         for (const QString& entry : BuiltInExcludedTitles.split(QLatin1Char(','))) {

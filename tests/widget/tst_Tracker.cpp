@@ -5,6 +5,7 @@
 #include "FakeWindowSystem.h"
 
 #include "common/store/Settings.h"
+#include "common/ui/MM_TS.h"
 #include "lumio/companions/F_TCTS.h"
 #include "lumio/companions/F_ZJM.h"
 #include "lumio/companions/Tracker.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,7 +26,10 @@ Q_DECLARE_METATYPE(platform::WindowInfo)
 
 namespace {
 
-constexpr platform::WindowId ChatId = 11;
+// Other programs' windows get ids far above those the test's own windows are given, so that
+// the tracker never takes one of them for a window of ours.
+constexpr platform::WindowId ChatId = 0x7000011;
+constexpr platform::WindowId OtherId = 0x7000005;
 const QRect ChatFrame(300, 100, 500, 400);
 const QPoint RightOfChat(800, 100);
 const QPoint LeftOfChat(300 - 287, 100);
@@ -67,14 +72,21 @@ class TestTracker : public QObject {
         QCOMPARE(Program().PanelShown, m_panel->isVisible());
         QCOMPARE(Program().ToolbarShown, m_toolbar->isVisible());
     }
+    // How the close prompt is left: its OK or cancel button, Escape, or the window manager.
+    enum class Leave { Ok, Cancel, Escape, Close };
     // Answers the close prompt that the next modal loop shows.
-    void answerPrompt(int option, bool remember, bool ok)
+    void answerPrompt(int option, bool remember, Leave how)
     {
         QTimer::singleShot(0, this, [=] {
             if (auto* prompt = qobject_cast<F_TCTS*>(QApplication::activeModalWidget())) {
                 prompt->Opt1[option]->setChecked(true);
                 prompt->ChK1->setChecked(remember);
-                clickUButton(ok ? prompt->UButton1 : prompt->UButton2);
+                switch (how) {
+                case Leave::Ok: clickUButton(prompt->UButton1); break;
+                case Leave::Cancel: clickUButton(prompt->UButton2); break;
+                case Leave::Escape: QTest::keyClick(prompt, Qt::Key_Escape); break;
+                case Leave::Close: prompt->close(); break;
+                }
             }
         });
     }
@@ -170,18 +182,18 @@ private slots:
         QTest::addColumn<bool>("panelVisible");
         QTest::addColumn<bool>("toolbarVisible");
         const QRect other(600, 300, 400, 300);
-        QTest::newRow("other program") << window(5, "Gedit", "笔记", other) << 0 << false << false;
-        QTest::newRow("excluded title") << window(5, "TXGuiFoundation", "QQ2009", other) << 0 << false << false;
-        QTest::newRow("excluded 系统设置") << window(5, "TXGuiFoundation", "系统设置", other) << 0 << false << false;
-        QTest::newRow("profile window") << window(5, "TXGuiFoundation", "张三的资料", other) << 0 << false << false;
-        QTest::newRow("narrower than 260") << window(5, "TXGuiFoundation", "李四", QRect(0, 0, 259, 400)) << 0 << false
+        QTest::newRow("other program") << window(OtherId, "Gedit", "笔记", other) << 0 << false << false;
+        QTest::newRow("excluded title") << window(OtherId, "TXGuiFoundation", "QQ2009", other) << 0 << false << false;
+        QTest::newRow("excluded 系统设置") << window(OtherId, "TXGuiFoundation", "系统设置", other) << 0 << false << false;
+        QTest::newRow("profile window") << window(OtherId, "TXGuiFoundation", "张三的资料", other) << 0 << false << false;
+        QTest::newRow("narrower than 260") << window(OtherId, "TXGuiFoundation", "李四", QRect(0, 0, 259, 400)) << 0 << false
                                            << false;
-        QTest::newRow("own window") << window(5, "Lumio", "Lumio", other) << 0 << true << true;
+        QTest::newRow("own window") << window(OtherId, "Lumio", "Lumio", other) << 0 << true << true;
         QTest::newRow("no window") << platform::WindowInfo{} << 0 << true << true;
-        QTest::newRow("file dialog") << window(5, "#32770", "打开文件", other) << 0 << true << true;
-        QTest::newRow("exactly 260 wide") << window(5, "TXGuiFoundation", "李四", QRect(0, 0, 260, 400)) << 0 << true
+        QTest::newRow("file dialog") << window(OtherId, "#32770", "打开文件", other) << 0 << true << true;
+        QTest::newRow("exactly 260 wide") << window(OtherId, "TXGuiFoundation", "李四", QRect(0, 0, 260, 400)) << 0 << true
                                           << true;
-        QTest::newRow("standalone") << window(5, "Gedit", "笔记", other) << 2 << true << false;
+        QTest::newRow("standalone") << window(OtherId, "Gedit", "笔记", other) << 2 << true << false;
     }
     void reactsToWhatComesToTheFront()
     {
@@ -201,6 +213,34 @@ private slots:
             QCOMPARE(m_panel->pos(), RightOfChat);
         if (toolbarVisible)
             QCOMPARE(m_toolbar->pos(), ToolbarRight);
+    }
+
+    void ownWindowsLeaveThePanelWhereItIs()
+    {
+        dockBoth();
+        QDialog rename(m_panel);
+        rename.setWindowTitle(QStringLiteral("修改表情说明"));
+        rename.resize(300, 200);
+        MM_TS question(m_panel); // titled nothing at all
+        QWidget* const ours[] = {&rename, &question, m_toolbar, m_panel};
+        for (QWidget* w : ours) {
+            w->show();
+            const auto id = static_cast<platform::WindowId>(w->winId());
+            QVERIFY(id != ChatId && id != OtherId);
+            front(window(id, "tst_Tracker", w->windowTitle(), w->frameGeometry()));
+            m_tracker->tick();
+            const QString which = w->windowTitle().isEmpty() ? QStringLiteral("untitled box") : w->windowTitle();
+            QVERIFY2(m_panel->isVisible() && m_toolbar->isVisible(), qPrintable(which));
+            QCOMPARE(m_panel->pos(), RightOfChat);
+            QCOMPARE(m_toolbar->pos(), ToolbarRight);
+            verifyFlagsFollowVisibility();
+            QCOMPARE(Program().ChatTitle, Chat.title);
+        }
+        // The same window of another program is not spared: ownership, not the title, decides.
+        front(window(OtherId, "tst_Tracker", rename.windowTitle(), rename.frameGeometry()));
+        m_tracker->tick();
+        QVERIFY(!m_panel->isVisible());
+        QVERIFY(!m_toolbar->isVisible());
     }
 
     void emptyExclusionEntryExcludesEveryChatWindow()
@@ -348,10 +388,10 @@ private slots:
 
     void closeButtonRemembersThePromptsAnswer()
     {
-        const auto elsewhere = window(5, "Gedit", "笔记", QRect(0, 0, 400, 400));
+        const auto elsewhere = window(OtherId, "Gedit", "笔记", QRect(0, 0, 400, 400));
         front(Chat);
         m_tracker->tick();
-        answerPrompt(0, true, true);
+        answerPrompt(0, true, Leave::Ok);
         m_tracker->onCloseButton();
         QVERIFY(!m_panel->isVisible());
         QCOMPARE(store::IniRead("set", "TCTS"), QString("1"));
@@ -403,15 +443,24 @@ private slots:
         Program().settings.TCXX = TCXX;
         m_panel->show();
         if (prompt)
-            answerPrompt(1, false, true);
+            answerPrompt(1, false, Leave::Ok);
         m_tracker->onCloseButton();
         QCOMPARE(m_exits, exits);
     }
 
-    void cancelledPromptKeepsThePanel()
+    void promptLeftWithoutOkKeepsThePanel_data()
     {
+        QTest::addColumn<int>("how");
+        QTest::newRow("cancel") << int(Leave::Cancel);
+        QTest::newRow("Escape") << int(Leave::Escape);
+        QTest::newRow("window manager") << int(Leave::Close);
+    }
+    void promptLeftWithoutOkKeepsThePanel()
+    {
+        QFETCH(int, how);
         m_panel->show();
-        answerPrompt(1, true, false);
+        // "退出" and "下次不再提醒" chosen, then the prompt is left without OK: nothing of it counts.
+        answerPrompt(1, true, Leave(how));
         m_tracker->onCloseButton();
         QVERIFY(m_panel->isVisible());
         QCOMPARE(m_exits, 0);
@@ -426,7 +475,7 @@ private slots:
         m_tracker->tick();
         QVERIFY(m_toolbar->isVisible());
         // The user went elsewhere meanwhile; the toolbar asks for the chat window back.
-        front(window(5, "Gedit", "笔记", QRect(0, 0, 400, 400)));
+        front(window(OtherId, "Gedit", "笔记", QRect(0, 0, 400, 400)));
         QSignalSpy tabs(m_tracker, &Tracker::tabRequested);
         clickUButton(m_toolbar->UButton3);
         QCOMPARE(tabs.count(), 1);
