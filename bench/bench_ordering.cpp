@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -23,6 +24,7 @@ const std::string Big = "大";
 struct Libraries {
     QTemporaryDir dir;
     QString folder;
+    std::optional<store::LibraryScope> library; // held by every benchmark of the run
     std::unique_ptr<SQLite::Database> plain; // the copy without indexes
     long long middleId = 0;                  // the emoticon at position 50,000
     long long farId = 0;                     // the emoticon at position 95,000
@@ -51,7 +53,7 @@ Libraries& libraries()
     static Libraries* libs = [] {
         auto* l = new Libraries;
         l->folder = l->dir.path() + "/lib/";
-        store::OpenLibrary(l->folder + "dat.db");
+        l->library.emplace(l->folder + "dat.db");
         fill(store::LibraryConnection());
         l->middleId = store::LibraryConnection().execAndGet("SELECT ID FROM TX WHERE XH=50000").getInt64();
         l->farId = store::LibraryConnection().execAndGet("SELECT ID FROM TX WHERE XH=95000").getInt64();

@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -86,9 +87,10 @@ void buildLibrary(const QString& path, const Vocabulary& vocabulary)
     for (const QString& f : {building, building + "-wal", building + "-shm"})
         QFile::remove(f);
     store::ShutdownLibrary();
-    if (!store::OpenLibrary(building))
+    std::optional<store::LibraryScope> library(std::in_place, building);
+    if (!*library)
         throw std::runtime_error("cannot create the benchmark library");
-    auto& db = store::LibraryConnection();
+    auto& db = library->db();
     // Rows first, search index afterwards in one pass: reopening the file rebuilds it.
     db.exec("DROP TRIGGER TX_SM_AI; DROP TRIGGER TX_SM_AD; DROP TRIGGER TX_SM_AU;"
             "DROP TABLE TX_SM3; DROP TABLE TX_SM1; PRAGMA synchronous=OFF;");
@@ -125,11 +127,14 @@ void buildLibrary(const QString& path, const Vocabulary& vocabulary)
         }
         tx.commit();
     }
+    library.reset();
     store::ShutdownLibrary();
-    if (!store::OpenLibrary(building))
+    library.emplace(building);
+    if (!*library)
         throw std::runtime_error("cannot index the benchmark library");
-    store::LibraryConnection().exec("PRAGMA user_version=" + std::to_string(1000 + LibraryFormat));
-    store::LibraryConnection().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    library->db().exec("PRAGMA user_version=" + std::to_string(1000 + LibraryFormat));
+    library->db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    library.reset();
     store::ShutdownLibrary();
     QFile::remove(path);
     QFile::rename(building, path);
@@ -141,11 +146,12 @@ const Vocabulary& vocabulary()
     return v;
 }
 
-// Opens the cached library, building it when it is missing or from another format.
+// Opens the cached library, building it when it is missing or from another format, and holds it
+// for the rest of the run.
 void openLibrary()
 {
-    static bool ready = false;
-    if (ready)
+    static std::optional<store::LibraryScope> held;
+    if (held)
         return;
     const QString path = libraryPath();
     bool usable = false;
@@ -158,9 +164,11 @@ void openLibrary()
         buildLibrary(path, vocabulary());
     }
     store::ShutdownLibrary();
-    if (!store::OpenLibrary(path))
+    held.emplace(path);
+    if (!*held) {
+        held.reset();
         throw std::runtime_error("cannot open the benchmark library");
-    ready = true;
+    }
 }
 
 int pageOf(int which)

@@ -1,5 +1,6 @@
 #include "common/intake/Intake.h"
 
+#include "common/log/Log.h"
 #include "common/store/Library.h"
 
 #include <QDate>
@@ -92,7 +93,8 @@ int NextOrderNumber(const QString& category)
         q.bind(1, category.toStdString());
         if (q.executeStep() && !q.getColumn(0).isNull())
             return q.getColumn(0).getInt() + 1;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "last position of category" << category << "not read, using 1:" << e.what();
     }
     return 1;
 }
@@ -109,9 +111,13 @@ long long AddPictureToLibrary(const QString& appFolder, const QString& sourcePat
     const QString picture = root.filePath(QStringLiteral("FACE/%1/%2").arg(month, fileName));
     if (QFileInfo(picture).absoluteFilePath() != QFileInfo(sourcePath).absoluteFilePath()) {
         QFile::remove(picture);
-        QFile::copy(sourcePath, picture);
+        // A failed copy or thumbnail does not stop the intake: the row is still written.
+        if (!QFile::copy(sourcePath, picture))
+            qCWarning(lcStore) << "picture" << sourcePath << "not copied to" << picture;
     }
-    SaveThumbnail(MakeThumbnail(sourcePath), root.filePath(QStringLiteral("mFACE/%1/%2").arg(month, fileName)));
+    const QString thumbnail = root.filePath(QStringLiteral("mFACE/%1/%2").arg(month, fileName));
+    if (!SaveThumbnail(MakeThumbnail(sourcePath), thumbnail))
+        qCWarning(lcStore) << "thumbnail" << thumbnail << "not saved";
 
     const QString lj = QStringLiteral("mFACE\\%1\\%2").arg(month, fileName);
     const QString ytlj = QStringLiteral("FACE\\%1\\%2").arg(month, fileName);
@@ -127,7 +133,8 @@ long long AddPictureToLibrary(const QString& appFolder, const QString& sourcePat
         ins.bind(5, ytlj.toStdString());
         ins.exec();
         return db.getLastInsertRowid();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "picture" << fileName << "not added to category" << category << ":" << e.what();
         return 0;
     }
 }

@@ -1,11 +1,13 @@
 #include "common/store/Library.h"
 
+#include "common/log/Log.h"
 #include "common/store/SearchIndex.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <optional>
@@ -18,6 +20,7 @@ namespace {
 
 std::unique_ptr<SQLite::Database> g_db;
 QString g_path;
+int g_openScopes = 0;
 
 std::string u8(const QString& s) { return s.toStdString(); }
 
@@ -61,29 +64,80 @@ void CreateSchema(SQLite::Database& db)
         db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
 }
 
-bool OpenLibrary(const QString& path)
+namespace {
+
+bool openConnection(const QString& path)
 {
     if (g_db && g_path == path)
         return true;
+    if (g_db && g_openScopes > 0) {
+        qCWarning(lcStore) << "library" << path << "not opened: an operation on" << g_path << "is still running";
+        return false;
+    }
     ShutdownLibrary();
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
         auto db = std::make_unique<SQLite::Database>(u8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                      BusyTimeoutMs);
-        db->exec("PRAGMA journal_mode=WAL");
+        // SQLite answers with the mode it is in; a file system without shared memory keeps the
+        // old journal, which still works but makes the other programs wait for whole writes.
+        const std::string mode = db->execAndGet("PRAGMA journal_mode=WAL").getString();
+        if (QString::fromStdString(mode).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            qCWarning(lcStore) << "library" << path << "stays in journal mode" << mode.c_str() << "instead of WAL";
         db->exec("PRAGMA foreign_keys=OFF");
         CreateSchema(*db);
         g_db = std::move(db);
         g_path = path;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "cannot open the library" << path << ":" << e.what();
         g_db.reset();
         g_path.clear();
         return false;
     }
 }
 
-void CloseLibrary() {}
+// The end of one operation. A transaction still open here was begun and never finished (a raw
+// BEGIN, or an error path that skipped its ROLLBACK); kept open, it would lock Reaplet and Snaplet
+// out of the file for as long as this process runs.
+void endOperation()
+{
+    if (!g_db || sqlite3_get_autocommit(g_db->getHandle()) != 0)
+        return;
+    qCWarning(lcStore) << "an operation left a transaction open on" << g_path << "; rolling it back";
+    try {
+        g_db->exec("ROLLBACK");
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "rolling back the left-over transaction failed:" << e.what();
+    }
+}
+
+} // namespace
+
+LibraryScope::LibraryScope(const QString& path)
+    : m_open(openConnection(path))
+{
+    if (m_open)
+        ++g_openScopes;
+}
+
+LibraryScope::~LibraryScope()
+{
+    if (!m_open)
+        return;
+    if (--g_openScopes == 0)
+        endOperation();
+}
+
+SQLite::Database& LibraryScope::db() const { return *g_db; }
+
+bool OpenLibrary(const QString& path) { return openConnection(path); }
+
+void CloseLibrary()
+{
+    if (g_openScopes == 0)
+        endOperation();
+}
 
 void ShutdownLibrary()
 {
@@ -97,10 +151,11 @@ QString LibraryFilePath() { return g_path; }
 
 void UpgradeSchema(const QString& libraryPath)
 {
-    if (!OpenLibrary(libraryPath))
+    const LibraryScope library(libraryPath);
+    if (!library)
         return;
     try {
-        auto& db = LibraryConnection();
+        auto& db = library.db();
         if (hasColumn(db, "main", "FL", "XH"))
             return;
         SQLite::Transaction tx(db);
@@ -108,10 +163,9 @@ void UpgradeSchema(const QString& libraryPath)
         // Number the existing categories in creation order.
         db.exec("UPDATE FL SET XH = (SELECT COUNT(*) FROM FL AS F2 WHERE F2.ID <= FL.ID)");
         tx.commit();
-    } catch (const std::exception&) {
-        // An unreadable FL is left as it is.
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "category positions not added to" << libraryPath << ":" << e.what();
     }
-    CloseLibrary();
 }
 
 namespace {
@@ -248,17 +302,10 @@ void mergeRows(SQLite::Database& db)
     }
 }
 
-} // namespace
-
-MergeResult MergeUpdateDatabase(const QString& appFolder)
+// Attaches the update file and merges it in one transaction; false when anything failed, and the
+// library is then as it was.
+bool mergeInto(SQLite::Database& db, const QString& updatePath)
 {
-    const QString updatePath = QDir(appFolder).filePath(UpdateFileName);
-    if (!QFileInfo::exists(updatePath))
-        return MergeResult::NoUpdateFile;
-    if (!OpenLibrary(QDir(appFolder).filePath(QStringLiteral("dat.db"))))
-        return MergeResult::Failed;
-
-    auto& db = LibraryConnection();
     bool ok = false;
     try {
         SQLite::Statement attach(db, "ATTACH DATABASE ? AS upd");
@@ -271,13 +318,31 @@ MergeResult MergeUpdateDatabase(const QString& appFolder)
             mergeRows(db);
             tx.commit();
             ok = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // The transaction's destructor rolled everything back: the library is as it was.
+            qCWarning(lcStore) << "merge of" << updatePath << "rolled back:" << e.what();
         }
         db.exec("DETACH DATABASE upd");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "update file" << updatePath << "could not be attached or detached:" << e.what();
     }
-    CloseLibrary();
+    return ok;
+}
+
+} // namespace
+
+MergeResult MergeUpdateDatabase(const QString& appFolder)
+{
+    const QString updatePath = QDir(appFolder).filePath(UpdateFileName);
+    if (!QFileInfo::exists(updatePath))
+        return MergeResult::NoUpdateFile;
+    bool ok = false;
+    {
+        const LibraryScope library(QDir(appFolder).filePath(QStringLiteral("dat.db")));
+        if (!library)
+            return MergeResult::Failed;
+        ok = mergeInto(library.db(), updatePath);
+    }
     if (!ok)
         return MergeResult::Failed;
     QFile::remove(updatePath);

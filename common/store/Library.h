@@ -1,10 +1,12 @@
 #pragma once
 // The library database shared by Lumio, Reaplet and Snaplet: dat.db in the library folder.
 //
-// Each operation is bracketed by OpenLibrary/CloseLibrary as the rest of the program expects,
-// but the SQLite connection itself stays open for the life of the process: reopening it for
-// every page load would cost far more than the page load itself, and SQLite's own locking
-// (WAL + busy timeout) is what lets the three programs share the file.
+// Each operation holds a LibraryScope for as long as it uses the library. The SQLite connection
+// itself stays open for the life of the process: reopening it for every page load would cost far
+// more than the page load itself, and SQLite's own locking (WAL + busy timeout) is what lets the
+// three programs share the file. What must not outlive an operation is a write transaction: it
+// would keep the other programs out of the file, so the end of the outermost scope rolls back
+// (and logs) any transaction an operation left open.
 
 #include <QString>
 #include <memory>
@@ -20,14 +22,33 @@ constexpr int SchemaVersion = 2;
 // Milliseconds a statement waits for another program's write lock before failing.
 constexpr int BusyTimeoutMs = 5000;
 
-// Open (or reuse) the process's connection to the library at path, creating the tables of a new
-// file. Returns false when the file cannot be opened; callers then see empty results.
+// One operation on the library at path: opens (or reuses) the process's connection, creating the
+// file and its tables when missing. While any scope is open, the connection is never switched to
+// another file, so a scope for a second path stays closed instead of pulling the first one's
+// connection from under it.
+class LibraryScope {
+public:
+    explicit LibraryScope(const QString& path);
+    ~LibraryScope();
+    LibraryScope(const LibraryScope&) = delete;
+    LibraryScope& operator=(const LibraryScope&) = delete;
+
+    // Whether the library could be opened; when not, the operation should do nothing.
+    explicit operator bool() const { return m_open; }
+    // The connection; only while the scope is open.
+    SQLite::Database& db() const;
+
+private:
+    bool m_open = false;
+};
+
+// The older pair, for callers not yet holding a LibraryScope: OpenLibrary opens as a scope does,
+// CloseLibrary ends the operation as the end of an outermost scope does.
 bool OpenLibrary(const QString& path);
-// End of one operation. The connection is kept; see the note at the top of this file.
 void CloseLibrary();
 // Really close the connection (tests, and before the file is replaced or deleted).
 void ShutdownLibrary();
-// The one connection of this process (LibraryConnection). Only valid after a successful OpenLibrary.
+// The one connection of this process (LibraryConnection). Only valid while the library is open.
 SQLite::Database& LibraryConnection();
 bool LibraryIsOpen();
 QString LibraryFilePath();

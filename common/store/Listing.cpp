@@ -1,5 +1,6 @@
 #include "common/store/Listing.h"
 
+#include "common/log/Log.h"
 #include "common/store/Library.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -21,7 +22,8 @@ long long scalar(const char* sql, const QString& a, const QString& b = QString()
         if (!b.isNull())
             q.bind(2, b.toStdString());
         return q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getInt64() : 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "count failed for" << a << b << ":" << e.what();
         return 0;
     }
 }
@@ -62,7 +64,8 @@ long long CountCategoryItems(const QString& category)
         SQLite::Statement q(LibraryConnection(), "SELECT COUNT(*) FROM TX WHERE FL=?");
         q.bind(1, category.toStdString());
         return q.executeStep() ? q.getColumn(0).getInt64() : 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "pictures of category" << category << "not counted:" << e.what();
         return 0;
     }
 }
@@ -76,7 +79,8 @@ long long CountSeries()
                             "SELECT COUNT(*) FROM (SELECT XLMC FROM TX WHERE FL=? GROUP BY XLMC)");
         q.bind(1, SeriesCategory.toStdString());
         return q.executeStep() ? q.getColumn(0).getInt64() : 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "series not counted:" << e.what();
         return 0;
     }
 }
@@ -108,7 +112,9 @@ std::vector<SeriesCover> ReadSeriesCovers(int first, int last)
             c.saveFlag = q.getColumn(7).getInt();
             covers.push_back(std::move(c));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "series covers" << first << "to" << last << "not read:" << e.what();
+        covers.clear();
     }
     return covers;
 }
@@ -146,7 +152,9 @@ std::vector<ListedItem> ReadCategoryItems(const QString& category, int first, in
         q.bind(2, first);
         q.bind(3, last);
         return readItems(q);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "pictures" << first << "to" << last << "of category" << category
+                           << "not read:" << e.what();
         return {};
     }
 }
@@ -170,7 +178,9 @@ std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, 
         q.bind(3, first);
         q.bind(4, last);
         return readItems(q);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "members" << first << "to" << last << "of series" << seriesName
+                           << "not read:" << e.what();
         return {};
     }
 }
@@ -187,7 +197,9 @@ QStringList ReadNames(const char* sql, bool bindSeries)
             q.bind(1, SeriesCategory.toStdString());
         while (q.executeStep())
             names << QString::fromStdString(q.getColumn(0).getString());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "category names not read:" << e.what();
+        names.clear();
     }
     return names;
 }

@@ -1,5 +1,6 @@
 #include "common/store/SearchIndex.h"
 
+#include "common/log/Log.h"
 #include "common/store/Library.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -103,7 +104,9 @@ void CreateSearchIndex(SQLite::Database& db)
         "RELEASE search_index;";
     try {
         db.exec(sql);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The caller reports the failure; here only the half-made index is undone.
+        qCWarning(lcStore) << "search index not created, undoing it:" << e.what();
         db.exec("ROLLBACK TO search_index; RELEASE search_index;");
         throw;
     }
@@ -182,7 +185,8 @@ SearchResult SearchDescriptions(const QString& keyword, int first, int last)
             if (row.executeStep())
                 result.items.push_back(ReadListedItem(row));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "search for" << keyword << "failed:" << e.what();
         result.failed = true;
         result.items.clear();
         result.total = 0;

@@ -1,5 +1,7 @@
 #include "common/store/Settings.h"
 
+#include "common/log/Log.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -46,15 +48,39 @@ QString fromGb18030(const QByteArray& bytes)
     return QString::fromUtf8(out);
 }
 
-bool loadIni(const QString& path, CSimpleIniA& ini)
+enum class Loaded { Missing, Yes, Unreadable };
+
+// A file that exists but cannot be read whole must never be written over: the write would keep
+// only what was read, and the other settings would be gone.
+Loaded loadIni(const QString& path, CSimpleIniA& ini)
 {
     ini.SetUnicode(true);
     ini.SetSpaces(false);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray utf8 = DecodeLegacyText(f.readAll()).toUtf8();
-    return ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) >= 0;
+    if (!f.exists())
+        return Loaded::Missing;
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcStore) << "settings file" << path << "cannot be opened:" << f.errorString();
+        return Loaded::Unreadable;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        qCWarning(lcStore) << "settings file" << path << "cannot be read:" << f.errorString();
+        return Loaded::Unreadable;
+    }
+    const QString text = DecodeLegacyText(bytes);
+    // The parser stops at the first zero byte without saying so; zeros are what a write cut short
+    // by a crash leaves, and all that follows them would be silently dropped.
+    if (text.contains(QChar(0))) {
+        qCWarning(lcStore) << "settings file" << path << "is damaged: it holds zero bytes";
+        return Loaded::Unreadable;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    if (ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) < 0) {
+        qCWarning(lcStore) << "settings file" << path << "cannot be parsed";
+        return Loaded::Unreadable;
+    }
+    return Loaded::Yes;
 }
 
 QString withSlash(QString s)
@@ -84,7 +110,7 @@ QString DecodeLegacyText(const QByteArray& bytes)
 QString IniFile::read(const QString& section, const QString& key) const
 {
     CSimpleIniA ini;
-    if (!loadIni(m_path, ini))
+    if (loadIni(m_path, ini) != Loaded::Yes)
         return QString();
     const char* v = ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), "");
     return QString::fromUtf8(v).left(MaxIniValueLength).trimmed();
@@ -93,16 +119,27 @@ QString IniFile::read(const QString& section, const QString& key) const
 bool IniFile::write(const QString& section, const QString& key, const QString& value) const
 {
     CSimpleIniA ini;
-    loadIni(m_path, ini);
+    if (loadIni(m_path, ini) == Loaded::Unreadable) {
+        qCWarning(lcStore) << "not writing" << section << key << "to" << m_path << ": its other settings would be lost";
+        return false;
+    }
     ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(), value.toUtf8().constData());
     std::string data;
-    if (ini.Save(data) < 0)
+    if (ini.Save(data) < 0) {
+        qCWarning(lcStore) << "settings for" << m_path << "could not be put together; not written";
         return false;
+    }
     QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly)) {
+        qCWarning(lcStore) << "settings file" << m_path << "cannot be written:" << out.errorString();
         return false;
+    }
     out.write(data.data(), static_cast<qint64>(data.size()));
-    return out.commit();
+    if (!out.commit()) {
+        qCWarning(lcStore) << "settings file" << m_path << "not replaced:" << out.errorString();
+        return false;
+    }
+    return true;
 }
 
 void SetSettingsPath(const QString& path) { g_settingsPath = path; }

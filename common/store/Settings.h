@@ -19,7 +19,8 @@ public:
     explicit IniFile(QString path) : m_path(std::move(path)) {}
     // Sections and keys match without regard to case; the value comes back trimmed, "" when missing.
     QString read(const QString& section, const QString& key) const;
-    // Writes at once; false when the file could not be replaced.
+    // Writes at once; false when the file could not be replaced, or when it exists but cannot be
+    // read whole (rewriting it would lose the settings that were not read), which is logged.
     bool write(const QString& section, const QString& key, const QString& value) const;
     const QString& path() const { return m_path; }
 

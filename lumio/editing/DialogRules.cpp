@@ -1,5 +1,6 @@
 #include "lumio/editing/DialogRules.h"
 
+#include "common/log/Log.h"
 #include "common/store/Library.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -120,7 +121,8 @@ DialogStep Q_TJFL(SQLite::Database& db, const QString& name)
         add.exec();
         tx.commit();
         return {{}, true, true};
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcPanel) << "category" << name << "not added:" << e.what();
         return {AddCategoryFailedText, false, false};
     }
 }
@@ -212,7 +214,8 @@ DialogStep Q_XGSM(SQLite::Database& db, const std::vector<ItemRef>& items, const
         }
         tx.commit();
         return {RenameDoneText, true, changed > 0};
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcPanel) << "renaming" << items.size() << "items to" << text << "rolled back:" << e.what();
         return {RenameFailedText, false, false};
     }
 }

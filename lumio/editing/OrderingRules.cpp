@@ -1,5 +1,6 @@
 #include "lumio/editing/OrderingRules.h"
 
+#include "common/log/Log.h"
 #include "common/store/Library.h"
 #include "common/store/LibraryPaths.h"
 #include "common/store/Listing.h"
@@ -192,7 +193,8 @@ MoveResult moveByOne(SQLite::Database& db, const ItemRef& item, bool forward, in
         tx.commit();
         result.to = q;
         result.outcome = Outcome::Done;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcPanel) << "move by one of" << item << (forward ? "forward" : "back") << "rolled back:" << e.what();
         result = MoveResult{};
     }
     return result;
@@ -205,12 +207,30 @@ int readPositionOrSize(SQLite::Database& db, const ItemRef& item, bool size)
         if (!r)
             return 0;
         return size ? listMax(db, scopeOf(*r)) : positionOf(*r);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcPanel) << (size ? "list size" : "position") << "of" << item << "not read:" << e.what();
         return 0;
     }
 }
 
 } // namespace
+
+QDebug operator<<(QDebug out, const ItemRef& item)
+{
+    const QDebugStateSaver saver(out);
+    out.nospace();
+    switch (item.kind) {
+    case ItemRef::Kind::PictureId:
+        return out << "picture " << item.id;
+    case ItemRef::Kind::PictureInCategory:
+        return out << "picture " << item.position << " of category " << item.list;
+    case ItemRef::Kind::PictureInSeries:
+        return out << "picture " << item.position << " of series " << item.list;
+    case ItemRef::Kind::Series:
+        return out << "series " << item.list;
+    }
+    return out;
+}
 
 ItemRef PictureById(long long id) { return {ItemRef::Kind::PictureId, id, {}, 0}; }
 ItemRef PictureAt(const QString& category, int position) { return {ItemRef::Kind::PictureInCategory, 0, category, position}; }
@@ -258,7 +278,8 @@ Outcome Locate(SQLite::Database& db, const ItemRef& item, int target)
         shift.exec();
         tx.commit();
         return Outcome::Done;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcPanel) << "locating" << item << "at" << target << "rolled back:" << e.what();
         return Outcome::Failed;
     }
 }
@@ -302,7 +323,8 @@ std::optional<CellRow> ReadItemRow(SQLite::Database& db, const ItemRef& item)
         SQLite::Statement q(db, "SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ FROM TX WHERE ID=?");
         q.bind(1, static_cast<int64_t>(r->id));
         return cellRowFrom(q);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcPanel) << "row of" << item << "not read:" << e.what();
         return std::nullopt;
     }
 }
@@ -358,7 +380,8 @@ Outcome MoveToCategory(SQLite::Database& db, const ItemRef& item, const QString&
             CloseUpSeriesOrder(db, r->seriesName, r->seriesOrder);
         tx.commit();
         return Outcome::Done;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcPanel) << "moving" << item << "to category" << target << "rolled back:" << e.what();
         return Outcome::Failed;
     }
 }
@@ -477,8 +500,9 @@ DeleteResult DeleteItems(SQLite::Database& db, const QString& appFolder, const s
         }
         removable = unreferenced(db, files);
         tx.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Rolled back: the rows and so their files stay.
+        qCWarning(lcPanel) << "deleting" << items.size() << "items rolled back:" << e.what();
         return DeleteResult{};
     }
     result.outcome = Outcome::Done;

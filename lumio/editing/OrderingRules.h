@@ -23,6 +23,7 @@
 
 #include "common/store/LibraryPaths.h"
 
+#include <QDebug>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -41,6 +42,8 @@ struct ItemRef {
     QString list;       // PictureInCategory: category name; PictureInSeries and Series: series name
     int position = 0;   // PictureInCategory / PictureInSeries: XH inside that list
 };
+// How a failure names the item in the log.
+QDebug operator<<(QDebug out, const ItemRef& item);
 ItemRef PictureById(long long id);
 ItemRef PictureAt(const QString& category, int position);
 ItemRef SeriesPictureAt(const QString& seriesName, int position);

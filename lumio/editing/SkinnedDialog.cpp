@@ -18,10 +18,10 @@ SkinnedDialog::SkinnedDialog(QWidget* owner, const skin::WindowSkin& skin)
 
 bool SkinnedDialog::withLibrary(const std::function<void(SQLite::Database&)>& work)
 {
-    if (!store::OpenLibrary(Program().LibraryPath))
+    const store::LibraryScope library(Program().LibraryPath);
+    if (!library)
         return false;
-    work(store::LibraryConnection());
-    store::CloseLibrary();
+    work(library.db());
     return true;
 }
 

@@ -21,8 +21,8 @@ public:
 
     SkinnedFrame* frame() const { return m_frame; }
 
-    // Runs work on the library of this program (Program().LibraryPath) between OpenLibrary and
-    // CloseLibrary; false, without running it, when the library cannot be opened.
+    // Runs work as one operation on the library of this program (Program().LibraryPath); false,
+    // without running it, when the library cannot be opened.
     static bool withLibrary(const std::function<void(SQLite::Database&)>& work);
 
 protected:

@@ -1,6 +1,7 @@
 #include "lumio/store/DefaultLibrary.h"
 
 #include "common/intake/Intake.h"
+#include "common/log/Log.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
 #include "platform/Desktop.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <stdexcept>
 
 namespace lumio {
 
@@ -50,11 +53,15 @@ QList<QStringList> readTable(const QString& path, int columns)
     return rows;
 }
 
+// The Images/ pictures: a missing one only leaves its window without a picture, so the start goes on.
 void copyIfMissing(const QString& from, const QString& to)
 {
     if (QFileInfo::exists(to))
         return;
-    QFile::copy(from, to);
+    if (!QFile::copy(from, to)) {
+        qCWarning(lcStore) << "first start:" << to << "not created";
+        return;
+    }
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
@@ -99,6 +106,24 @@ void fillCharacters(SQLite::Database& db)
     }
 }
 
+// The intake passes over a picture it could not copy; a new library with rows whose files are
+// missing would show broken cells for good, so here that fails the whole filling.
+void checkPlaced(const QString& appFolder, const QString& month, const QString& file, long long id)
+{
+    for (const QString& sub : {QStringLiteral("FACE/"), QStringLiteral("mFACE/")}) {
+        if (!id || !QFileInfo::exists(appFolder + sub + month + QLatin1Char('/') + file))
+            throw std::runtime_error("picture " + file.toStdString() + " could not be placed under " +
+                                     sub.toStdString());
+    }
+}
+
+bool libraryIsEmpty(SQLite::Database& db)
+{
+    return db.execAndGet("SELECT NOT EXISTS(SELECT 1 FROM FL) AND NOT EXISTS(SELECT 1 FROM TX) "
+                         "AND NOT EXISTS(SELECT 1 FROM TSZF)")
+               .getInt() != 0;
+}
+
 void fillPictures(const QString& appFolder, SQLite::Database& db)
 {
     const QString month = intake::CurrentMonthFolder();
@@ -119,16 +144,16 @@ void fillPictures(const QString& appFolder, SQLite::Database& db)
             const int position = ++seriesSize[series];
             const long long id =
                 intake::AddPictureToLibrary(appFolder, source, file, category, description, position, month);
-            if (id) {
-                seriesFields.reset();
-                seriesFields.bind(1, series.toStdString());
-                seriesFields.bind(2, seriesOrder.value(series));
-                seriesFields.bind(3, static_cast<int64_t>(id));
-                seriesFields.exec();
-            }
+            checkPlaced(appFolder, month, file, id);
+            seriesFields.reset();
+            seriesFields.bind(1, series.toStdString());
+            seriesFields.bind(2, seriesOrder.value(series));
+            seriesFields.bind(3, static_cast<int64_t>(id));
+            seriesFields.exec();
         } else {
-            intake::AddPictureToLibrary(appFolder, source, file, category, description,
-                                        intake::NextOrderNumber(category), month);
+            const long long id = intake::AddPictureToLibrary(appFolder, source, file, category, description,
+                                                             intake::NextOrderNumber(category), month);
+            checkPlaced(appFolder, month, file, id);
         }
     }
     // Files copied out of the program's resources are read-only; the user's library is not.
@@ -144,7 +169,18 @@ void fillPictures(const QString& appFolder, SQLite::Database& db)
 
 bool NeedsFirstStart(const QString& appFolder)
 {
-    return !QFileInfo::exists(appFolder + QStringLiteral("dat.db"));
+    const QString libraryPath = appFolder + QStringLiteral("dat.db");
+    if (!QFileInfo::exists(libraryPath))
+        return true;
+    const store::LibraryScope library(libraryPath);
+    if (!library)
+        return false;
+    try {
+        return libraryIsEmpty(library.db());
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "library" << libraryPath << "not read; it is left as it is:" << e.what();
+        return false;
+    }
 }
 
 bool InstallDefaultLibrary(const QString& appFolder)
@@ -159,28 +195,24 @@ bool InstallDefaultLibrary(const QString& appFolder)
     writeDefaultSettings(appFolder);
 
     const QString libraryPath = appFolder + QStringLiteral("dat.db");
-    const bool isNew = !QFileInfo::exists(libraryPath);
-    if (!store::OpenLibrary(libraryPath))
+    const store::LibraryScope library(libraryPath);
+    if (!library) {
+        qCWarning(lcStore) << "first start: library" << libraryPath << "cannot be created";
         return false;
-    bool ok = true;
-    if (isNew) {
-        try {
-            auto& db = store::LibraryConnection();
-            SQLite::Transaction tx(db);
+    }
+    try {
+        auto& db = library.db();
+        // Taken at once, so that two starts at the same moment cannot both find it empty.
+        SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+        if (libraryIsEmpty(db)) {
             fillCategories(db);
             fillCharacters(db);
             fillPictures(appFolder, db);
-            tx.commit();
-        } catch (const std::exception&) {
-            ok = false;
         }
-    }
-    store::CloseLibrary();
-    if (!ok) {
-        // Leave no half-made library behind: the next start tries again from scratch.
-        store::ShutdownLibrary();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(libraryPath + QString::fromLatin1(suffix));
+        tx.commit();
+    } catch (const std::exception& e) {
+        // Rolled back to an empty library, which the next start fills again.
+        qCWarning(lcStore) << "first start: library" << libraryPath << "not filled:" << e.what();
         return false;
     }
     platform::desktop().writeLibraryLocation(libraryPath);

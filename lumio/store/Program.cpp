@@ -1,5 +1,6 @@
 #include "lumio/store/Program.h"
 
+#include "common/log/Log.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
 #include "lumio/store/DefaultLibrary.h"
@@ -55,8 +56,10 @@ EntryResult RunEntryProcedure(const EntryOptions& options, const EntryWindows& w
     p.AppFolder = ComputeAppFolder(options.executableDir, options.userDataDir);
     p.LibraryPath = p.AppFolder + QStringLiteral("dat.db");
     p.SettingsPath = p.AppFolder + QStringLiteral("sys.ini");
-    if (NeedsFirstStart(p.AppFolder))
-        InstallDefaultLibrary(p.AppFolder);
+    // A failed first start goes on with an empty library, as with any unreadable one; the next
+    // start finds it empty and fills it again.
+    if (NeedsFirstStart(p.AppFolder) && !InstallDefaultLibrary(p.AppFolder))
+        qCWarning(lcStore) << "first start in" << p.AppFolder << "did not complete; the next start tries again";
     store::SetSettingsPath(p.SettingsPath);
 
     // 2. Settings.
@@ -93,8 +96,10 @@ EntryResult RunEntryProcedure(const EntryOptions& options, const EntryWindows& w
     p.PanelMode = 1;
     if (windows.loadTrayWindow)
         windows.loadTrayWindow();
-    QDir().mkpath(p.AppFolder + QStringLiteral("mFACE"));
-    QDir().mkpath(p.AppFolder + QStringLiteral("FACE"));
+    for (const QString& folder : {QStringLiteral("mFACE"), QStringLiteral("FACE")}) {
+        if (!QDir().mkpath(p.AppFolder + folder))
+            qCWarning(lcStore) << "picture folder" << p.AppFolder + folder << "cannot be created";
+    }
     RecordVersionIfEmpty(VersionRecordText(options.versionMajor, options.versionMinor, options.versionRevision));
     if (windows.addTrayIcon)
         windows.addTrayIcon();

@@ -84,9 +84,12 @@ class TestPanelEndToEnd : public QObject {
     // The category of the default library that holds this picture file, shown in the panel.
     void showCategoryOf(const QString& file)
     {
-        QVERIFY(store::OpenLibrary(Program().LibraryPath));
-        const QStringList categories = store::CategoryNames();
-        store::CloseLibrary();
+        QStringList categories;
+        {
+            const store::LibraryScope library(Program().LibraryPath);
+            QVERIFY(library);
+            categories = store::CategoryNames();
+        }
         for (const QString& category : categories) {
             if (category == QStringLiteral("系列"))
                 continue;

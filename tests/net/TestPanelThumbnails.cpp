@@ -53,12 +53,12 @@ class TestPanelThumbnails : public QObject {
         Program().LibraryPath = m_folder + QStringLiteral("dat.db");
         Program().SettingsPath = m_folder + QStringLiteral("sys.ini");
         store::SetSettingsPath(Program().SettingsPath);
-        QVERIFY(store::OpenLibrary(Program().LibraryPath));
+        const store::LibraryScope library(Program().LibraryPath);
+        QVERIFY(library);
         addCategory(QStringLiteral("系列"));
         addCategory(QStringLiteral("动物"));
         for (int i = 1; i <= count; ++i)
             addPicture(QStringLiteral("动物"), i, QStringLiteral("a%1").arg(i));
-        store::CloseLibrary();
     }
     QString thumbnailFile(const QString& label) const { return m_folder + QStringLiteral("mFACE/200903/%1.gif").arg(label); }
     QString siteFile(const QString& label) const { return m_content + QStringLiteral("box/mFACE/200903/%1.gif").arg(label); }

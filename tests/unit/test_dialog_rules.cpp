@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace editing;
 using namespace ordering_fixture;
 
@@ -57,12 +59,15 @@ class TestDialogRules : public QObject {
     SQLite::Database& db() { return store::LibraryConnection(); }
     QStringList categories() { return rows("SELECT MC, LX, XH FROM FL ORDER BY XH"); }
 
+    std::optional<store::LibraryScope> m_library; // the library each test works on
+
 private slots:
     void init()
     {
         store::ShutdownLibrary();
         const QString folder = m_tmp.path() + QStringLiteral("/lib%1/").arg(QRandomGenerator::global()->generate());
-        QVERIFY(store::OpenLibrary(folder + "dat.db"));
+        m_library.emplace(folder + "dat.db");
+        QVERIFY(*m_library);
         SQLite::Transaction tx(db());
         for (const QString& c : {store::SeriesCategory, QStringLiteral("开心"), QStringLiteral("大")})
             addCategory(c);
@@ -80,7 +85,11 @@ private slots:
         m_before = state();
         QCOMPARE(invariantViolations(), QStringList());
     }
-    void cleanup() { store::ShutdownLibrary(); }
+    void cleanup()
+    {
+        m_library.reset();
+        store::ShutdownLibrary();
+    }
 
     void newCategory_data()
     {

@@ -75,7 +75,8 @@ private slots:
     void addingPictures()
     {
         const QString app = m_dir.path() + "/lib/";
-        QVERIFY(store::OpenLibrary(app + "dat.db"));
+        const store::LibraryScope library(app + "dat.db");
+        QVERIFY(library);
         QCOMPARE(NextOrderNumber("开心"), 1);
         const QString a = picture("same.gif", {60, 30}, "BMP", Qt::blue);
         QVERIFY(AddPictureToLibrary(app, a, "same.gif", "开心", "it's 蓝", NextOrderNumber("开心"), "200903") > 0);

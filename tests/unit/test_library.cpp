@@ -90,7 +90,8 @@ class TestLibrary : public QObject {
     // A library with the series category, two fixed categories, two series and three pictures.
     void makeLibrary()
     {
-        QVERIFY(OpenLibrary(libraryPath()));
+        const LibraryScope library(libraryPath());
+        QVERIFY(library);
         auto& db = LibraryConnection();
         addCategory(db, SeriesCategory, 0, 1);
         addCategory(db, "开心", 0, 2);
@@ -100,7 +101,6 @@ class TestLibrary : public QObject {
         addRow(db, {"伤心", 1, "", 0, "哭"}, 3);
         addRow(db, {SeriesCategory, 1, "旧系列", 1, "旧一"}, 4);
         addRow(db, {SeriesCategory, 2, "旧系列", 1, "旧二"}, 5);
-        CloseLibrary();
     }
 
     // gxData.db with the given rows in a TX table of the library's columns.
@@ -153,7 +153,8 @@ private slots:
         QCOMPARE(MergeUpdateDatabase(m_folder), MergeResult::Merged);
         QVERIFY(!QFile::exists(m_folder + UpdateFileName));
 
-        OpenLibrary(libraryPath());
+        const LibraryScope library(libraryPath());
+        QVERIFY(library);
         QCOMPARE(column("SELECT XLMC, XH, SM, XLXH FROM TX WHERE FL='系列' ORDER BY XLXH, XH"),
                  QStringList({"新系列|1|新一|1", "新系列|2|新二|1", "第二|1|二一|2"}));
         QCOMPARE(column("SELECT XH, SM FROM TX WHERE FL='开心' ORDER BY XH"),
@@ -168,9 +169,9 @@ private slots:
     void failedMergeKeepsLibraryAndFile()
     {
         makeLibrary();
-        OpenLibrary(libraryPath());
+        const LibraryScope library(libraryPath());
+        QVERIFY(library);
         const QStringList before = column("SELECT * FROM TX ORDER BY ID") + column("SELECT * FROM FL ORDER BY ID");
-        CloseLibrary();
         {
             // A TX table without the library's columns cannot be merged.
             SQLite::Database upd(s(m_folder + UpdateFileName), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -179,7 +180,6 @@ private slots:
         }
         QCOMPARE(MergeUpdateDatabase(m_folder), MergeResult::Failed);
         QVERIFY(QFile::exists(m_folder + UpdateFileName));
-        OpenLibrary(libraryPath());
         QCOMPARE(column("SELECT * FROM TX ORDER BY ID") + column("SELECT * FROM FL ORDER BY ID"), before);
 
         // Not a database at all: the same.
@@ -190,24 +190,24 @@ private slots:
         junk.close();
         QCOMPARE(MergeUpdateDatabase(m_folder), MergeResult::Failed);
         QVERIFY(QFile::exists(m_folder + UpdateFileName));
-        OpenLibrary(libraryPath());
         QCOMPARE(column("SELECT * FROM TX ORDER BY ID") + column("SELECT * FROM FL ORDER BY ID"), before);
     }
 
     void noUpdateFileChangesNothing()
     {
         makeLibrary();
-        OpenLibrary(libraryPath());
+        const LibraryScope library(libraryPath());
+        QVERIFY(library);
         const QStringList before = column("SELECT * FROM TX ORDER BY ID") + column("SELECT * FROM FL ORDER BY ID");
         QCOMPARE(MergeUpdateDatabase(m_folder), MergeResult::NoUpdateFile);
-        OpenLibrary(libraryPath());
         QCOMPARE(column("SELECT * FROM TX ORDER BY ID") + column("SELECT * FROM FL ORDER BY ID"), before);
     }
 
     void seriesListIgnoresLeftoverView()
     {
         makeLibrary();
-        OpenLibrary(libraryPath());
+        const LibraryScope library(libraryPath());
+        QVERIFY(library);
         auto& db = LibraryConnection();
         addRow(db, {SeriesCategory, 1, "先", 0, "先一"});
         db.exec("UPDATE TX SET XLXH=2 WHERE XLMC='旧系列'");
@@ -222,6 +222,48 @@ private slots:
         QCOMPARE(covers[1].description, QStringLiteral("旧一"));
         QCOMPARE(column("SELECT COUNT(*) FROM sqlite_master WHERE type='view'"), QStringList({"0"}));
         QCOMPARE(CountSeries(), 2LL);
+    }
+
+    // The end of an operation: a transaction it left open is rolled back when the outermost scope
+    // ends, so the file is not kept locked from the other programs; an inner scope ends nothing.
+    void scopeEndRollsBackWhatWasLeftOpen()
+    {
+        makeLibrary();
+        {
+            const LibraryScope outer(libraryPath());
+            QVERIFY(outer);
+            outer.db().exec("BEGIN IMMEDIATE");
+            outer.db().exec("DELETE FROM TX");
+            {
+                const LibraryScope inner(libraryPath());
+                QVERIFY(inner);
+            }
+            QCOMPARE(outer.db().execAndGet("SELECT COUNT(*) FROM TX").getInt(), 0);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("left a transaction open"));
+        }
+        // Another program can write at once, and finds the rows the operation did not commit.
+        SQLite::Database other(s(libraryPath()), SQLite::OPEN_READWRITE);
+        other.exec("INSERT INTO FL(MC,LX,XH) VALUES('别的程序',1,4)");
+        QCOMPARE(other.execAndGet("SELECT COUNT(*) FROM TX").getInt(), 5);
+    }
+
+    // While an operation runs, a scope for another file stays closed instead of switching the
+    // connection under it; once it has ended, the other file opens.
+    void scopeKeepsItsFileWhileOpen()
+    {
+        makeLibrary();
+        const QString otherPath = m_folder + "other.db";
+        {
+            const LibraryScope library(libraryPath());
+            QVERIFY(library);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("still running"));
+            QVERIFY(!LibraryScope(otherPath));
+            QCOMPARE(LibraryFilePath(), libraryPath());
+            QCOMPARE(library.db().execAndGet("SELECT COUNT(*) FROM TX").getInt(), 5);
+        }
+        const LibraryScope other(otherPath);
+        QVERIFY(other);
+        QCOMPARE(LibraryFilePath(), otherPath);
     }
 
     void pageCounts_data()
@@ -243,7 +285,8 @@ private slots:
 
     void emptyLibraryListsNothing()
     {
-        QVERIFY(OpenLibrary(libraryPath()));
+        const LibraryScope library(libraryPath());
+        QVERIFY(library);
         QCOMPARE(PagesFor(CountCategoryItems("开心")), 1);
         QCOMPARE(PagesFor(CountSeries()), 1);
         QVERIFY(ReadSeriesCovers(1, ItemsPerPage).empty());
@@ -251,7 +294,8 @@ private slots:
 
     void textsAreStoredAsTyped()
     {
-        QVERIFY(OpenLibrary(libraryPath()));
+        const LibraryScope library(libraryPath());
+        QVERIFY(library);
         auto& db = LibraryConnection();
         const QStringList names = {"it's", "100%", "a_b", "x -- y", "'; DROP TABLE TX; --", "引号\"与'"};
         for (const QString& n : names) {

@@ -89,7 +89,8 @@ private slots:
         m_rng.seed(seed);
         qInfo("seed %u", seed);
         const QString folder = m_tmp.path() + "/lib/";
-        QVERIFY(store::OpenLibrary(folder + "dat.db"));
+        const store::LibraryScope library(folder + "dat.db");
+        QVERIFY(library);
         db().exec("PRAGMA synchronous=OFF"); // the test needs no durability
 
         m_categories = {"甲", "乙", "丙", QStringLiteral("it's 50%, \"ok\""), "空"};

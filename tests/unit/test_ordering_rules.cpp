@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace editing;
 using namespace ordering_fixture;
 
@@ -74,12 +76,15 @@ class TestOrderingRules : public QObject {
                !QFile::exists(m_folder + "mFACE/200903/" + label + ".gif");
     }
 
+    std::optional<store::LibraryScope> m_library; // the library each test works on
+
 private slots:
     void init()
     {
         store::ShutdownLibrary();
         m_folder = m_tmp.path() + QStringLiteral("/lib%1/").arg(QRandomGenerator::global()->generate());
-        QVERIFY(store::OpenLibrary(m_folder + "dat.db"));
+        m_library.emplace(m_folder + "dat.db");
+        QVERIFY(*m_library);
         SQLite::Transaction tx(db());
         for (const QString& c : {store::SeriesCategory, QStringLiteral("开心"), QStringLiteral("伤心"),
                                  QStringLiteral("空"), Odd, QStringLiteral("大")})
@@ -101,7 +106,11 @@ private slots:
         m_before = state();
         QCOMPARE(invariantViolations(), QStringList());
     }
-    void cleanup() { store::ShutdownLibrary(); }
+    void cleanup()
+    {
+        m_library.reset();
+        store::ShutdownLibrary();
+    }
 
     void moveByOne_data()
     {

@@ -9,6 +9,8 @@
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <optional>
+
 using namespace lumio;
 using store::SeriesCategory;
 
@@ -120,13 +122,16 @@ class TestPanelListing : public QObject {
         }
     }
 
+    std::optional<store::LibraryScope> m_library; // the library each test works on
+
 private slots:
     void init()
     {
         store::ShutdownLibrary();
         QVERIFY(m_dir.isValid());
         m_path = m_dir.path() + QStringLiteral("/%1/dat.db").arg(QRandomGenerator::global()->generate());
-        QVERIFY(store::OpenLibrary(m_path));
+        m_library.emplace(m_path);
+        QVERIFY(*m_library);
         addCategory(SeriesCategory);
         m_view = FakeSelector();
         m_listing = std::make_unique<PanelListing>(m_path, m_view);
@@ -135,6 +140,7 @@ private slots:
     void cleanup()
     {
         m_listing.reset();
+        m_library.reset();
         store::ShutdownLibrary();
     }
 

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace store;
@@ -105,14 +107,21 @@ class TestSearchIndex : public QObject {
         }
     }
 
+    std::optional<store::LibraryScope> m_library; // the library each test works on
+
 private slots:
     void init()
     {
         ShutdownLibrary();
         m_path = m_dir.path() + QStringLiteral("/%1/dat.db").arg(QRandomGenerator::global()->generate());
-        QVERIFY(OpenLibrary(m_path));
+        m_library.emplace(m_path);
+        QVERIFY(*m_library);
     }
-    void cleanup() { ShutdownLibrary(); }
+    void cleanup()
+    {
+        m_library.reset();
+        ShutdownLibrary();
+    }
 
     void answersLikeAPlainScan()
     {
@@ -143,6 +152,7 @@ private slots:
 
     void indexesRowsOfAnOlderFile()
     {
+        m_library.reset();
         ShutdownLibrary();
         {
             // A file written before the search index existed.
@@ -151,7 +161,8 @@ private slots:
                      "DROP TABLE TX_SM3; DROP TABLE TX_SM1; PRAGMA user_version = 1;");
             old.exec("INSERT INTO TX(FL,SM,XH) VALUES('开心','哈哈大笑',1),('开心','笑',2),('开心',NULL,3)");
         }
-        QVERIFY(OpenLibrary(m_path));
+        m_library.emplace(m_path);
+        QVERIFY(*m_library);
         QCOMPARE(LibraryConnection().execAndGet("PRAGMA user_version").getInt(), SchemaVersion);
         QCOMPARE(searched("笑").size(), 2);
         QCOMPARE(searched("哈大笑").size(), 1);

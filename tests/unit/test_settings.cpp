@@ -121,6 +121,41 @@ private slots:
         QCOMPARE(IniRead("set", "QQGL"), QStringLiteral("群聊天,讨论组"));
     }
 
+    // A file that exists but cannot be read whole is never written over: rewriting it would keep
+    // only what was read. The write is refused and says so in the log.
+    void unreadableFileIsNotWrittenOver_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: a folder stands where the file should be
+        QTest::newRow("zeros before the settings") << QByteArray(512, '\0') + "[set]\nTKWZ=2\nQQGL=群聊\n";
+        QTest::newRow("zeros between sections")
+            << QByteArray("[set]\nTKWZ=2\n") + QByteArray(64, '\0') + "[site]\nSiteBase=http://example.org/\n";
+        QTest::newRow("a folder in its place") << QByteArray();
+    }
+    void unreadableFileIsNotWrittenOver()
+    {
+        QFETCH(QByteArray, bytes);
+        if (bytes.isEmpty())
+            QVERIFY(QDir().mkpath(m_ini + "/kept"));
+        else
+            writeFile(bytes);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not writing .*XTQD"));
+        QVERIFY(!IniFile(m_ini).write("set", "XTQD", "1"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not writing .*TKWZ"));
+        lumio::ChooseDisplayMode(1);
+
+        if (bytes.isEmpty()) {
+            QVERIFY(QFileInfo::exists(m_ini + "/kept"));
+        } else {
+            QFile f(m_ini);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), bytes);
+        }
+        // Nothing was left beside it either.
+        const auto entries = QDir::AllEntries | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(m_dir.path()).entryList({QFileInfo(m_ini).fileName() + "*"}, entries).size(), 1);
+    }
+
     void missingFileMeansDefaults()
     {
         const lumio::AppSettings s = lumio::LoadAppSettings();

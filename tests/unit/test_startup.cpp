@@ -117,7 +117,8 @@ private slots:
         QCOMPARE(store::IniRead("UPDATE", "VER"), QStringLiteral("2.0160"));
         QCOMPARE(store::IniRead("site", "SiteBase"), store::site::DefaultSiteBase);
 
-        QVERIFY(store::OpenLibrary(folder + "dat.db"));
+        const store::LibraryScope library(folder + "dat.db");
+        QVERIFY(library);
         // Categories: the series first, then the 28 picture categories, all fixed, positions 1..29.
         QCOMPARE(scalar("SELECT COUNT(*) FROM FL WHERE LX=0"), 29LL);
         QCOMPARE(QString::fromStdString(store::LibraryConnection().execAndGet("SELECT MC FROM FL WHERE XH=1").getString()),
@@ -155,6 +156,60 @@ private slots:
         QVERIFY(animated >= 5);
     }
 
+    // The pictures cannot be placed (a file stands where the picture folder belongs): nothing of the
+    // library is kept, the start goes on, and the next start, with the fault gone, fills it.
+    void failedFirstStartIsTriedAgain()
+    {
+        const QString user = m_dir.path() + "/failed";
+        QVERIFY(QDir().mkpath(user));
+        QFile blocker(user + "/FACE");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        WindowLog first;
+        QCOMPARE(RunEntryProcedure(optionsFor(user), first.windows()), EntryResult::Running);
+        QCOMPARE(first.opened, QStringList({"tray window", "tray icon", "panel hidden"}));
+        {
+            const store::LibraryScope library(user + "/dat.db");
+            QVERIFY(library);
+            QCOMPARE(scalar("SELECT (SELECT COUNT(*) FROM FL) + (SELECT COUNT(*) FROM TX) + "
+                            "(SELECT COUNT(*) FROM TSZF)"),
+                     0LL);
+        }
+        QVERIFY(m_desktop.location != user + "/dat.db");
+
+        QVERIFY(QFile::remove(user + "/FACE"));
+        ReleaseSingleInstance();
+        store::ShutdownLibrary();
+        WindowLog second;
+        QCOMPARE(RunEntryProcedure(optionsFor(user), second.windows()), EntryResult::Running);
+        const store::LibraryScope library(user + "/dat.db");
+        QVERIFY(library);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM FL"), 29LL);
+        QVERIFY(scalar("SELECT COUNT(*) FROM TX") >= 150);
+        QVERIFY(scalar("SELECT COUNT(*) FROM TSZF") > 35);
+        QCOMPARE(m_desktop.location, user + "/dat.db");
+    }
+
+    // A library that cannot be read is the user's: a start never fills it or writes over it.
+    void unreadableLibraryIsLeftAlone()
+    {
+        const QString user = m_dir.path() + "/damaged";
+        QVERIFY(QDir().mkpath(user));
+        const QByteArray junk = QByteArray("not a library, but the user's file all the same ").repeated(100);
+        QFile f(user + "/dat.db");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+        f.close();
+
+        QVERIFY(!NeedsFirstStart(user + "/"));
+        WindowLog log;
+        QCOMPARE(RunEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
+        store::ShutdownLibrary();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), junk);
+    }
+
     void secondStartKeepsVersionAndEndsEarly()
     {
         const QString user = m_dir.path() + "/second";
@@ -174,7 +229,8 @@ private slots:
         QCOMPARE(RunEntryProcedure(optionsFor(user), second.windows()), EntryResult::AlreadyRunning);
         QCOMPARE(second.opened, QStringList());
         QVERIFY(!QFileInfo::exists(user + "/gxData.db"));
-        QVERIFY(store::OpenLibrary(user + "/dat.db"));
+        const store::LibraryScope library(user + "/dat.db");
+        QVERIFY(library);
         QCOMPARE(scalar("SELECT COUNT(*) FROM TX WHERE SM='更新来的'"), 1LL);
 
         // Once the first instance is gone, a start runs normally and still leaves VER alone.

@@ -35,7 +35,8 @@ inline QString UseFreshLibrary(const QString& root)
 inline void AddCharacters(const QString& category, int count, const QString& prefix,
                           const QList<int>& withoutDescription = {})
 {
-    QVERIFY(store::OpenLibrary(lumio::Program().LibraryPath));
+    const store::LibraryScope library(lumio::Program().LibraryPath);
+    QVERIFY(library);
     auto& db = store::LibraryConnection();
     SQLite::Transaction t(db);
     SQLite::Statement ins(db, "INSERT INTO TSZF(FL,MC,SM) VALUES(?,?,?)");
@@ -50,7 +51,6 @@ inline void AddCharacters(const QString& category, int count, const QString& pre
         ins.reset();
     }
     t.commit();
-    store::CloseLibrary();
 }
 
 } // namespace character_library

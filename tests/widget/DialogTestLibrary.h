@@ -23,7 +23,8 @@ inline void makeLibrary(const QTemporaryDir& dir)
     auto& program = lumio::Program();
     program.AppFolder = dir.path() + QStringLiteral("/lib%1/").arg(QRandomGenerator::global()->generate());
     program.LibraryPath = program.AppFolder + QStringLiteral("dat.db");
-    QVERIFY(store::OpenLibrary(program.LibraryPath));
+    const store::LibraryScope library(program.LibraryPath);
+    QVERIFY(library);
     SQLite::Transaction tx(store::LibraryConnection());
     for (const QString& c : {store::SeriesCategory, QStringLiteral("开心"), QStringLiteral("空")})
         addCategory(c);

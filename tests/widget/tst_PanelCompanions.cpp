@@ -73,8 +73,7 @@ private slots:
     {
         UseFreshLibrary(m_dir.path());
         store::IniWrite(QStringLiteral("site"), QStringLiteral("SiteBase"), Site);
-        QVERIFY(store::OpenLibrary(Program().LibraryPath));
-        store::CloseLibrary();
+        QVERIFY(store::LibraryScope(Program().LibraryPath));
         AddCharacters(QStringLiteral("字符表情"), 36, QStringLiteral("face"));
         AddCharacters(QStringLiteral("数学符号"), 108, QStringLiteral("m"));
         m_desktop = std::make_unique<FakeDesktop>();
