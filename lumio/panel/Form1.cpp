@@ -349,10 +349,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 void Form1::onCellHovered(int cell)
 {
     const PageItem& item = m_listing->PageItems()[cell];
-    if (item.tag.isEmpty())
-        return;
-    // `L_TPWZ2`: the frame follows the mouse; the preview decides on menus, box and tip.
-    m_grid->showFrame(cell);
+    // `L_TPWZ2`: the frame follows the mouse onto emoticons only; for an empty cell too the
+    // preview closes the menus and forgets the previous emoticon (no late box, no Ctrl+C of it).
+    if (!item.tag.isEmpty())
+        m_grid->showFrame(cell);
     m_HoverCell = cell;
     m_preview->cellHovered(cell, item);
 }

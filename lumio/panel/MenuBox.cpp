@@ -28,7 +28,13 @@ MenuBox::MenuBox(QWidget* panel, QColor entryColour) : QWidget(panel), m_entryCo
 
 void MenuBox::build(const MenuSpec& spec, const QStringList& entries, const QStringList& tags)
 {
-    qDeleteAll(m_entries);
+    // The click that rebuilds the box may come from inside one of these labels' own event
+    // handling (a menu entry opening another list): they go once that handler has returned.
+    for (QLabel* old : std::as_const(m_entries)) {
+        old->removeEventFilter(this);
+        old->hide();
+        old->deleteLater();
+    }
     m_entries.clear();
     m_enabled.clear();
     m_tags = tags;
@@ -38,7 +44,7 @@ void MenuBox::build(const MenuSpec& spec, const QStringList& entries, const QStr
     QList<QSize> sizes;
     for (const QString& text : entries) {
         auto* label = new QLabel(text, this);
-        label->setFont(skin::font(skin::MenuEntryPixelSize));
+        label->setFont(EntryFont());
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, m_entryColour);
         palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0));
@@ -46,7 +52,7 @@ void MenuBox::build(const MenuSpec& spec, const QStringList& entries, const QStr
         label->setCursor(Qt::PointingHandCursor);
         label->setMouseTracking(true);
         label->installEventFilter(this);
-        label->adjustSize();
+        label->resize(EntrySize(text));
         sizes << label->size();
         m_entries << label;
         m_enabled << true;
@@ -59,6 +65,19 @@ void MenuBox::build(const MenuSpec& spec, const QStringList& entries, const QStr
     resize(spec.width, placement.height);
     m_highlight = QRect();
     update();
+}
+
+QFont MenuBox::EntryFont()
+{
+    return skin::font(skin::MenuEntryPixelSize);
+}
+
+QSize MenuBox::EntrySize(const QString& text)
+{
+    QLabel label(text);
+    label.setFont(EntryFont());
+    label.adjustSize();
+    return label.size();
 }
 
 void MenuBox::showAt(QPoint topLeft)
@@ -130,6 +149,29 @@ void MenuBox::paintEvent(QPaintEvent*)
     }
 }
 
+// The box keeps every mouse event over it, between and beside its entries too: passed on, a move
+// reaches the panel (which closes menus when the pointer is over its background) and a press
+// reaches the grid or starts a drag of the panel.
+void MenuBox::mouseMoveEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+
+void MenuBox::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+
+void MenuBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+
+void MenuBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+
 bool MenuBox::eventFilter(QObject* watched, QEvent* event)
 {
     const int index = static_cast<int>(m_entries.indexOf(static_cast<QLabel*>(watched))) + 1;
@@ -137,16 +179,24 @@ bool MenuBox::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::MouseMove:
         highlightEntry(index);
         break;
+    case QEvent::MouseMove:
+        // A label ignores the move, which would then travel up to the panel and close the menu
+        // under the pointer.
+        highlightEntry(index);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Nor may a press on an entry start dragging the panel beneath.
+        event->accept();
+        return true;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_enabled[index - 1] &&
             m_entries[index - 1]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
             emit entryClicked(index);
-            return true;
         }
-        break;
+        return true;
     default:
         break;
     }

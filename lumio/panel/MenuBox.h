@@ -6,6 +6,7 @@
 #include "lumio/panel/MenuLayout.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QWidget>
 
@@ -22,6 +23,9 @@ public:
     // Removes the previous entries, lays out the new ones by `spec` (vertical or flow), sizes the
     // box and its frames and shows the icon strip. The box is not moved or shown.
     void build(const MenuSpec& spec, const QStringList& entries, const QStringList& tags = {});
+    // The size an entry of this text takes in any box: what the layout places.
+    static QSize EntrySize(const QString& text);
+    static QFont EntryFont();
     // Shows the box at `topLeft` with the highlight around entry 1.
     void showAt(QPoint topLeft);
 
@@ -41,6 +45,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -88,7 +88,9 @@ void PanelGrid::mouseMoveEvent(QMouseEvent* e)
 void PanelGrid::mousePressEvent(QMouseEvent* e)
 {
     // A press on a cell must not start dragging the panel; one between the cells may.
-    if (cellAt(e->position().toPoint() + pos()) >= 0)
+    const int n = cellAt(e->position().toPoint() + pos());
+    m_pressedCell = n;
+    if (n >= 0)
         e->accept();
     else
         e->ignore();
@@ -98,7 +100,11 @@ void PanelGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint panelPos = e->position().toPoint() + pos();
     const int n = cellAt(panelPos);
-    if (n >= 0)
+    // A click is a press and a release on the same cell: a button pressed on one emoticon and
+    // let go over another (or pressed outside the grid) sends nothing.
+    const bool sameCell = n >= 0 && n == m_pressedCell;
+    m_pressedCell = -1;
+    if (sameCell)
         emit mouseUp(n, e->button(), panelPos);
 }
 

@@ -35,7 +35,7 @@ public:
 signals:
     // The mouse moved over cell n (-1: over the gaps, i.e. the panel's background).
     void mouseMovedOver(int n, QPoint panelPos);
-    // A mouse button went up over cell n.
+    // A mouse button went up over cell n, the cell it went down on.
     void mouseUp(int n, Qt::MouseButton button, QPoint panelPos);
 
 protected:
@@ -47,6 +47,7 @@ protected:
 private:
     std::array<QImage, Cells> m_pictures;
     int m_frameCell = -1;
+    int m_pressedCell = -1; // the cell under the last press, -1 when it was outside the cells
 };
 
 } // namespace lumio

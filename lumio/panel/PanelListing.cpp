@@ -2,6 +2,7 @@
 
 #include "common/store/SearchIndex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -85,11 +86,15 @@ PageLoad PanelListing::S_BQSX(const QString& selectorText)
     if (members) {
         LD_XL(first, last, m_state.SeriesName);
     } else if (!ld2(first, last, load.message)) {
-        // The grid still shows the page recorded before; nothing new to go back to.
+        // The grid still shows the page recorded before; nothing new to go back to. The search is
+        // over: left on, every later reload (a page button, a change in the library) would
+        // repeat the same message. The listing beneath takes over at the page the grid shows.
         load.kind = PageLoad::Kind::NoMatch;
+        leaveFailedSearch();
         return load;
     }
     load.kind = PageLoad::Kind::Pictures;
+    m_shownPage = m_state.CurrentPage;
     // Recorded from the listing that was loaded rather than from what cell 0 shows, so that an
     // empty series list or a search page is not taken for the members of a series.
     if (members)
@@ -97,6 +102,18 @@ PageLoad PanelListing::S_BQSX(const QString& selectorText)
     else
         m_history.record({QLatin1Char('F'), m_state.CurrentCategory, m_state.CurrentPage, QString()});
     return load;
+}
+
+void PanelListing::leaveFailedSearch()
+{
+    m_state.SearchMode = 0;
+    if (m_state.InSeries == -1)
+        CountSeriesPages(m_state.SeriesName);
+    else
+        CountPages(m_state.CurrentCategory);
+    // Loads the listing again through the selector, so that selector, label and grid agree; with
+    // the search off this load cannot fail.
+    selectPage(std::clamp(m_shownPage, 1, m_state.PageCount));
 }
 
 void PanelListing::clearCells()
@@ -206,7 +223,12 @@ void PanelListing::SelectTab(int n)
     if (n >= 0 && n <= 2)
         m_state.ActiveTab = static_cast<short>(n);
     if (n == 0) {
-        CountPages(m_state.CurrentCategory);
+        // Back on the pictures tab an open series stays open: its members are what page 1
+        // loads, so they are what the pages count.
+        if (m_state.InSeries == -1)
+            CountSeriesPages(m_state.SeriesName);
+        else
+            CountPages(m_state.CurrentCategory);
         selectPage(1);
     }
 }
@@ -247,7 +269,9 @@ void PanelListing::GoBack()
         m_state.InSeries = 0;
         CountPages(e.category);
     }
-    selectPage(e.page);
+    // The library may have shrunk since the page was shown: its last page now stands for it
+    // (the selector has no item for a page beyond, and nothing would load).
+    selectPage(std::clamp(e.page, 1, m_state.PageCount));
 }
 
 PanelListing::MoveFollow PanelListing::FollowMove(int cell, bool forward, const editing::MoveResult& moved)

@@ -139,12 +139,15 @@ private:
     void clearCells();
     void place(int cell, const store::ListedItem& item, bool withSeriesName);
     bool searching() const;
+    // A search page found nothing: search mode ends and the listing beneath is loaded again.
+    void leaveFailedSearch();
 
     QString m_libraryPath;
     ListingView& m_view;
     ListingState m_state;
     std::array<PageItem, store::ItemsPerPage> m_items;
     NavHistory m_history;
+    int m_shownPage = 1; // the page of the last load that filled the grid
 };
 
 } // namespace lumio

@@ -378,6 +378,66 @@ private slots:
         }
     }
 
+    void searchWithoutMatchEndsTheSearch()
+    {
+        fillCategory("开心", 60, "笑");
+        m_listing->start();
+        m_listing->ShowCategory("开心");
+        m_listing->NextPage();
+        m_view.box = "没有";
+        m_listing->StartSearch();
+        QCOMPARE(m_view.last.kind, PageLoad::Kind::NoMatch);
+        // The category beneath is in charge again, at the page the grid shows.
+        QCOMPARE(m_listing->state().SearchMode, 0);
+        QCOMPARE(m_listing->state().PageCount, 2);
+        QCOMPARE(m_listing->state().CurrentPage, 2);
+        QCOMPARE(m_view.label, PanelListing::PageLabel(2, 2));
+        QCOMPARE(descriptions(*m_listing), QStringList{"笑55"} + QStringList({"笑56", "笑57", "笑58", "笑59", "笑60"}));
+        // A later reload (the library changed) shows the page instead of the message again.
+        QCOMPARE(m_listing->S_BQSX("2").kind, PageLoad::Kind::Pictures);
+        m_listing->PreviousPage();
+        QCOMPARE(m_view.last.kind, PageLoad::Kind::Pictures);
+        QCOMPARE(descriptions(*m_listing).first(), QStringLiteral("笑1"));
+    }
+
+    void picturesTabKeepsAnOpenSeriesReachable()
+    {
+        addSeries("哈哈系", 1, 60);
+        m_listing->start();
+        m_listing->OpenSeries(0);
+        m_listing->SelectTab(1);
+        m_listing->SelectTab(0);
+        // The members are listed, and so are counted: page 2 holds the last six of them.
+        QCOMPARE(m_listing->state().InSeries, -1);
+        QCOMPARE(m_listing->state().PageCount, 2);
+        m_listing->NextPage();
+        QCOMPARE(m_listing->state().CurrentPage, 2);
+        QCOMPARE(descriptions(*m_listing), QStringList({"哈哈系55", "哈哈系56", "哈哈系57", "哈哈系58", "哈哈系59", "哈哈系60"}));
+    }
+
+    void backToAPageThatIsGoneShowsTheLastPage()
+    {
+        fillCategory("开心", 110, "笑");
+        m_listing->start();
+        m_listing->ShowCategory("开心");
+        m_listing->NextPage();
+        m_listing->NextPage(); // page 3 of 3
+        m_listing->ShowCategory(SeriesCategory);
+        // Meanwhile the category shrank to one page and a half.
+        db().exec("DELETE FROM TX WHERE FL='开心' AND XH > 60");
+        const int loads = m_view.loads;
+        m_listing->GoBack();
+        QCOMPARE(m_view.loads, loads + 1);
+        QCOMPARE(m_listing->state().CurrentCategory, QStringLiteral("开心"));
+        QCOMPARE(m_listing->state().CurrentPage, 2);
+        QCOMPARE(descriptions(*m_listing).size(), 6);
+        // The page shown is what the history now ends with: back goes on from there.
+        QCOMPARE(entryText(m_listing->history().entries().back()), QStringLiteral("F,开心,2,"));
+        m_listing->GoBack();
+        QCOMPARE(m_listing->state().CurrentPage, 1);
+        QCOMPARE(entryText(m_listing->history().entries().back()), QStringLiteral("F,开心,1,"));
+    }
+
     void moveByOneFollowsInPlace()
     {
         fillCategory("开心", 55, "笑");

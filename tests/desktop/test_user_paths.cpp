@@ -1,0 +1,568 @@
+// The panel as a person uses it: the real Lumio program runs beside a chat window of another
+// process on a real X server with openbox, and every command is reached with the pointer moved in
+// small steps, real button presses and keys. What happened is read where the user or the library
+// would see it: the library file, the chat window's record of what it received, the clipboard,
+// sys.ini, the windows X lists, the addresses handed to the desktop's browser.
+
+#include "ChatRecord.h"
+#include "XUser.h"
+
+#include "common/store/Library.h"
+#include "common/store/Settings.h"
+#include "common/ui/SkinLayout.h"
+#include "lumio/companions/CharacterLayout.h"
+#include "lumio/panel/MenuBox.h"
+#include "lumio/panel/MenuLayout.h"
+#include "lumio/panel/PanelGrid.h"
+#include "lumio/panel/PreviewGeometry.h"
+#include "lumio/store/DefaultLibrary.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QMimeData>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+using namespace lumio;
+
+namespace {
+
+const QString ChatTitle = QStringLiteral("与张三聊天中");
+// The category the tests arrange: 60 pictures described 测试1 … 测试60, so it has two pages.
+const QString TestCategory = QStringLiteral("测试");
+constexpr int TestPictures = 60;
+const QString OtherCategory = QStringLiteral("其他");
+// One picture whose description a keyword can be typed for.
+const QString SearchableDescription = QStringLiteral("zebra crossing");
+const QSize PanelSize = skin::Form1.size;
+const QSize ToolbarSize = skin::F_ZJM.size;
+
+QRect elementRect(const skin::WindowSkin& window, const char* name)
+{
+    if (const skin::Element* e = window.element(name))
+        return e->rect;
+    if (const skin::Field* f = window.field(name))
+        return f->rect;
+    return {};
+}
+
+} // namespace
+
+class TestUserPaths : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QString m_folder;     // the library folder Lumio finds
+    QString m_chatRecord; // what the chat window received
+    QString m_openedUrls; // what the desktop was asked to open
+    QProcess m_chat;
+    QProcess m_lumio;
+    XUser m_user;
+    XUser::Window m_panel;
+
+    // ---- the library as the test reads it ----
+    SQLite::Database db() const { return SQLite::Database((m_folder + "dat.db").toStdString(), SQLite::OPEN_READONLY); }
+    QVariant value(const char* sql, const QVariantList& binds = {}) const
+    {
+        SQLite::Database d = db();
+        SQLite::Statement q(d, sql);
+        for (int i = 0; i < binds.size(); ++i) {
+            if (binds[i].typeId() == QMetaType::QString)
+                q.bind(i + 1, binds[i].toString().toStdString());
+            else
+                q.bind(i + 1, static_cast<int64_t>(binds[i].toLongLong()));
+        }
+        if (!q.executeStep())
+            return {};
+        if (q.getColumn(0).isNull())
+            return QVariant();
+        return q.getColumn(0).isInteger() ? QVariant(static_cast<qlonglong>(q.getColumn(0).getInt64()))
+                                          : QVariant(QString::fromStdString(q.getColumn(0).getString()));
+    }
+    // The picture file of the item with this description.
+    QString fileOf(const QString& description) const
+    {
+        return m_folder + value("SELECT YTLJ FROM TX WHERE SM=?", {description}).toString().replace('\\', '/');
+    }
+    QStringList categoryOrder(const QString& category) const
+    {
+        QStringList out;
+        SQLite::Database d = db();
+        SQLite::Statement q(d, "SELECT SM FROM TX WHERE FL=? ORDER BY XH");
+        q.bind(1, category.toStdString());
+        while (q.executeStep())
+            out << QString::fromStdString(q.getColumn(0).getString());
+        return out;
+    }
+
+    // ---- the screen ----
+    std::function<bool(const XUser::Window&)> lumioWindow(QSize size) const
+    {
+        const qint64 pid = m_lumio.processId();
+        return [=](const XUser::Window& w) { return w.pid == pid && w.title == "Lumio" && w.rect.size() == size; };
+    }
+    bool panelShown() { return m_user.waitForWindow(lumioWindow(PanelSize), 0).has_value(); }
+    QPoint at(QPoint panelPos) const { return m_panel.rect.topLeft() + panelPos; }
+    // The chat window's frame, which the panel docks against.
+    QRect chatRect() const
+    {
+        for (const XUser::Window& w : m_user.windows())
+            if (w.title == ChatTitle)
+                return w.frame;
+        return {};
+    }
+    // The panel where X shows it, once it stands still beside the chat window.
+    bool findPanel()
+    {
+        const auto panel = m_user.waitForWindow(lumioWindow(PanelSize), 8000);
+        if (!panel)
+            return false;
+        m_panel = *panel;
+        return true;
+    }
+
+    // ---- what reached the chat ----
+    QList<QJsonObject> pastes() const { return ChatEvents(m_chatRecord, "paste"); }
+    static QString pastedFile(const QJsonObject& paste)
+    {
+        return QUrl(paste.value("urls").toArray().toVariantList().value(0).toString()).toLocalFile();
+    }
+    // Waits for the next paste after `before` of them; its file, or "" when none came.
+    QString nextPastedFile(int before)
+    {
+        if (!QTest::qWaitFor([&] { return pastes().size() > before; }, 8000))
+            return {};
+        return pastedFile(pastes().at(before));
+    }
+    QString sendCell(int cell)
+    {
+        const int before = int(pastes().size());
+        m_user.click(at(PanelGrid::cellRect(cell).center()));
+        return nextPastedFile(before);
+    }
+
+    // ---- menus ----
+    // Opens a label menu with a click on `opener` and travels onto `entry` of the list `entries`
+    // laid out as the menu of `kind` lays them, at `boxTopLeft` in the panel. Returns where the
+    // entry is, in screen pixels.
+    QPoint entryOf(short kind, const QStringList& entries, const QString& entry, QPoint boxTopLeft)
+    {
+        const MenuSpec spec = MenuSpecFor(kind);
+        QList<QSize> sizes;
+        for (const QString& text : entries)
+            sizes << MenuBox::EntrySize(text);
+        const MenuPlacement placement = spec.flow ? LayOutFlow(spec.width, sizes) : LayOutVertical(spec.vertical, sizes);
+        const int index = int(entries.indexOf(entry));
+        if (index < 0)
+            return {};
+        return at(boxTopLeft + placement.entries[index].center());
+    }
+    QSize boxSize(short kind, const QStringList& entries)
+    {
+        const MenuSpec spec = MenuSpecFor(kind);
+        QList<QSize> sizes;
+        for (const QString& text : entries)
+            sizes << MenuBox::EntrySize(text);
+        const MenuPlacement placement = spec.flow ? LayOutFlow(spec.width, sizes) : LayOutVertical(spec.vertical, sizes);
+        return {spec.width, placement.height};
+    }
+    QStringList categories()
+    {
+        QStringList out;
+        SQLite::Database d = db();
+        SQLite::Statement q(d, "SELECT MC FROM FL ORDER BY XH");
+        while (q.executeStep())
+            out << QString::fromStdString(q.getColumn(0).getString());
+        return out;
+    }
+    // A choice in the category menu ("分类▾"), as a hand makes it.
+    void chooseCategory(const QString& name)
+    {
+        m_user.click(at(elementRect(skin::Form1, "Image5").center()));
+        m_user.click(entryOf(CategoryMenu, categories(), name, MenuSpecFor(CategoryMenu).position));
+    }
+    // Right click on a cell, then a click on entry `entry` of the item menu.
+    QPoint itemMenuAt(int cell)
+    {
+        const QPoint click = PanelGrid::cellRect(cell).center();
+        m_user.click(at(click), 3);
+        return ItemMenuPosition(click, boxSize(ItemMenu, ItemMenuEntries()), PanelSize);
+    }
+    void itemCommand(int cell, const QString& entry)
+    {
+        const QPoint box = itemMenuAt(cell);
+        m_user.click(entryOf(ItemMenu, ItemMenuEntries(), entry, box));
+    }
+
+    // The yes/no box of the program, once it is up.
+    std::optional<XUser::Window> question()
+    {
+        return m_user.waitForWindow(
+            [&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.rect.size() == skin::MM_TS.size; });
+    }
+    // A notice of the program (one button, centred) is read and closed with that button.
+    bool acknowledgeNotice()
+    {
+        const auto box = question();
+        if (!box)
+            return false;
+        const QRect button = elementRect(skin::MM_TS, "UButton1");
+        m_user.click(box->rect.topLeft() + QPoint(box->rect.width() / 2, button.center().y()));
+        return questionGone();
+    }
+    bool questionGone()
+    {
+        return m_user.waitUntilGone(
+            [&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.rect.size() == skin::MM_TS.size; });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_user.ok());
+        QVERIFY(m_home.isValid());
+        // The library Lumio will find: the default one, with a category of two pages added.
+        const QString data = m_home.path() + "/data";
+        m_folder = data + "/Lumio/";
+        QVERIFY(InstallDefaultLibrary(m_folder));
+        {
+            QVERIFY(store::OpenLibrary(m_folder + "dat.db"));
+            SQLite::Database& d = store::LibraryConnection();
+            const QString sample = value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
+            const QString thumb = value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
+            QVERIFY(!sample.isEmpty());
+            QDir().mkpath(m_folder + "FACE/test");
+            {
+            SQLite::Statement fl(d, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,(SELECT MAX(XH)+1 FROM FL))");
+            fl.bind(1, TestCategory.toStdString());
+            fl.exec();
+            SQLite::Statement q(d, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,XLMC,XLXH,BCBZ) VALUES(?,?,?,?,?,'',0,1)");
+            for (int i = 1; i <= TestPictures + 1; ++i) {
+                // Each its own file, so that what reaches the chat tells which item was sent.
+                const QString file = QStringLiteral("FACE\\test\\t%1.gif").arg(i);
+                QVERIFY(QFile::copy(m_folder + QString(sample).replace('\\', '/'), m_folder + QString(file).replace('\\', '/')));
+                q.reset();
+                q.bind(1, (i <= TestPictures ? TestCategory : OtherCategory).toStdString());
+                q.bind(2, (i <= TestPictures ? QStringLiteral("测试%1").arg(i) : SearchableDescription).toStdString());
+                q.bind(3, i <= TestPictures ? i : 1000);
+                q.bind(4, thumb.toStdString());
+                q.bind(5, file.toStdString());
+                q.exec();
+            }
+            }
+            store::ShutdownLibrary();
+        }
+        store::SetSettingsPath(m_folder + "sys.ini");
+        store::IniWrite("set", "TKWZ", "0"); // docked on the right of the chat window
+
+        // The desktop's browser is a recorder of the addresses it is given.
+        const QString bin = m_home.path() + "/bin";
+        QDir().mkpath(bin);
+        m_openedUrls = m_home.path() + "/opened.txt";
+        QFile opener(bin + "/xdg-open");
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(m_openedUrls).toUtf8());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        // The chat window, in front.
+        m_chatRecord = m_home.path() + "/chat.jsonl";
+        m_chat.start(QStringLiteral(LUMIO_FAKE_CHAT), {"--class", "TXGuiFoundation", "--caption", ChatTitle, "--record",
+                                                      m_chatRecord, "--rect", "300,100,420,520"});
+        QVERIFY(m_chat.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(ChatEvents(m_chatRecord, "ready").size(), 1, 10000);
+        const auto chat = m_user.waitForWindow(titled(ChatTitle));
+        QVERIFY(chat);
+        m_user.click(chat->rect.center());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_DATA_HOME", data);
+        env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
+        env.insert("PATH", bin + ":" + env.value("PATH"));
+        env.remove("QT_QPA_PLATFORM");
+        m_lumio.setProcessEnvironment(env);
+        m_lumio.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_lumio.start(QStringLiteral(LUMIO_PROGRAM), {});
+        QVERIFY(m_lumio.waitForStarted());
+    }
+
+    void cleanup()
+    {
+        // What the screen showed when a path failed, for the person reading the log.
+        if (QTest::currentTestFailed()) {
+            const QString shot = QDir::tempPath() + QStringLiteral("/user-paths-%1.png").arg(QTest::currentTestFunction());
+            if (QGuiApplication::primaryScreen()->grabWindow(0).save(shot))
+                qWarning("screen saved to %s", qPrintable(shot));
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        m_lumio.kill();
+        m_lumio.waitForFinished(3000);
+        m_chat.terminate();
+        m_chat.waitForFinished(3000);
+    }
+
+    void mini_toolbar_brings_the_panel_beside_the_chat()
+    {
+        const auto toolbar = m_user.waitForWindow(lumioWindow(ToolbarSize), 10000);
+        QVERIFY2(toolbar, "the mini toolbar never came beside the chat window");
+        const QRect chat = chatRect();
+        QVERIFY(toolbar->rect.left() > chat.right()); // beside it, on the right
+        // Its "QQ表情" button.
+        m_user.click(toolbar->rect.topLeft() + elementRect(skin::F_ZJM, "UButton2").center());
+        QVERIFY(findPanel());
+        QTRY_VERIFY_WITH_TIMEOUT(findPanel() && m_panel.rect.topLeft() == QPoint(chatRect().right() + 1, chatRect().top()), 5000);
+        QVERIFY(m_user.waitUntilGone(lumioWindow(ToolbarSize)));
+    }
+
+    void category_menu_is_used_with_the_pointer()
+    {
+        // The pointer travels from the button down into the box and across it to the entry.
+        chooseCategory(TestCategory);
+        QCOMPARE(sendCell(0), fileOf("测试1"));
+        QCOMPARE(sendCell(53), fileOf("测试54"));
+    }
+
+    void page_buttons_and_back()
+    {
+        m_user.click(at(elementRect(skin::Form1, "Picture5").center())); // 下页
+        QCOMPARE(sendCell(0), fileOf("测试55"));
+        m_user.click(at(elementRect(skin::Form1, "Picture4").center())); // 上页
+        QCOMPARE(sendCell(0), fileOf("测试1"));
+        chooseCategory(OtherCategory);
+        QCOMPARE(sendCell(0), fileOf(categoryOrder(OtherCategory).first()));
+        m_user.click(at(elementRect(skin::Form1, "Image23").center())); // 返回
+        QCOMPARE(sendCell(0), fileOf("测试1"));
+    }
+
+    void a_click_is_press_and_release_on_one_cell()
+    {
+        const int before = int(pastes().size());
+        m_user.moveTo(at(PanelGrid::cellRect(2).center()));
+        m_user.press();
+        m_user.moveTo(at(PanelGrid::cellRect(3).center()));
+        m_user.release();
+        XUser::rest(800);
+        QCOMPARE(pastes().size(), before);
+    }
+
+    void item_menu_moves_forward_and_back()
+    {
+        chooseCategory(TestCategory);
+        itemCommand(1, "前移");
+        QTRY_COMPARE(categoryOrder(TestCategory).mid(0, 3), QStringList({"测试2", "测试1", "测试3"}));
+        itemCommand(0, "后移");
+        QTRY_COMPARE(categoryOrder(TestCategory).mid(0, 3), QStringList({"测试1", "测试2", "测试3"}));
+        // The grid followed: the first cell sends the first item.
+        QCOMPARE(sendCell(0), fileOf("测试1"));
+    }
+
+    void item_menu_delete_asks_and_only_yes_deletes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("no") << "no" << false;
+        QTest::newRow("escape") << "escape" << false;
+        QTest::newRow("yes") << "yes" << true;
+        QTest::newRow("escape after a yes") << "escape" << false;
+    }
+    void item_menu_delete_asks_and_only_yes_deletes()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, deleted);
+        const QString victim = categoryOrder(TestCategory).at(4);
+        const QString file = fileOf(victim);
+        itemCommand(4, "删除");
+        const auto box = question();
+        QVERIFY2(box, "no question was asked");
+        // The docked panel stays while the program's own box is in front.
+        QVERIFY(panelShown());
+        if (answer == "yes")
+            m_user.click(box->rect.topLeft() + elementRect(skin::MM_TS, "UButton1").center());
+        else if (answer == "no")
+            m_user.click(box->rect.topLeft() + elementRect(skin::MM_TS, "UButton2").center());
+        else
+            m_user.key("Escape");
+        QVERIFY(questionGone());
+        XUser::rest(300);
+        QCOMPARE(value("SELECT COUNT(*) FROM TX WHERE SM=?", {victim}).toLongLong(), deleted ? 0 : 1);
+        QCOMPARE(QFile::exists(file), !deleted);
+        QVERIFY(panelShown());
+    }
+
+    void item_menu_moves_to_another_category()
+    {
+        const QString moved = categoryOrder(TestCategory).at(5);
+        const QPoint box = itemMenuAt(5);
+        // "移动到" opens the submenu of categories beside it; the hand goes over to it.
+        m_user.click(entryOf(ItemMenu, ItemMenuEntries(), "移动到", box));
+        QStringList targets = categories();
+        targets.removeAll(store::SeriesCategory);
+        const QPoint anchor = box + LayOutVertical(MenuSpecFor(ItemMenu).vertical, [&] {
+                                        QList<QSize> sizes;
+                                        for (const QString& e : ItemMenuEntries())
+                                            sizes << MenuBox::EntrySize(e);
+                                        return sizes;
+                                    }()).entries[2].topLeft();
+        const QPoint submenu = SubmenuPosition(anchor, boxSize(CategoryMenu, targets), PanelSize);
+        m_user.click(entryOf(CategoryMenu, targets, OtherCategory, submenu));
+        QTRY_COMPARE(value("SELECT FL FROM TX WHERE SM=?", {moved}).toString(), OtherCategory);
+    }
+
+    void item_menu_renames_and_locates()
+    {
+        const QString renamed = categoryOrder(TestCategory).at(6);
+        itemCommand(6, "重命名");
+        const auto form4 = m_user.waitForWindow(titled("修改表情说明", m_lumio.processId()));
+        QVERIFY2(form4, "the rename window did not open");
+        QVERIFY(panelShown());
+        m_user.click(form4->rect.topLeft() + elementRect(skin::Form4, "Text2").center());
+        m_user.key("a", {"Control_L"});
+        m_user.type("renamed");
+        m_user.click(form4->rect.topLeft() + elementRect(skin::Form4, "Picture4").center());
+        QVERIFY2(acknowledgeNotice(), "the rename said nothing");
+        QTRY_COMPARE(value("SELECT COUNT(*) FROM TX WHERE SM='renamed'").toLongLong(), 1);
+        QCOMPARE(value("SELECT COUNT(*) FROM TX WHERE SM=?", {renamed}).toLongLong(), 0);
+
+        itemCommand(6, "准确定位");
+        const auto form7 = m_user.waitForWindow(titled("QQ表情定位", m_lumio.processId()));
+        QVERIFY2(form7, "the locate window did not open");
+        m_user.click(form7->rect.topLeft() + elementRect(skin::Form7, "Text2").center());
+        m_user.key("a", {"Control_L"});
+        m_user.type("2");
+        m_user.click(form7->rect.topLeft() + elementRect(skin::Form7, "Picture4").center());
+        QTRY_COMPARE(categoryOrder(TestCategory).indexOf("renamed"), 1);
+    }
+
+    void item_menu_copies()
+    {
+        QGuiApplication::clipboard()->setText("before");
+        const QString copied = categoryOrder(TestCategory).at(0);
+        itemCommand(0, "复制");
+        QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasUrls());
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls().value(0).toLocalFile(), fileOf(copied));
+
+        itemCommand(0, "复制到");
+        const auto copyWindow = m_user.waitForWindow(titled("复制代码", m_lumio.processId()));
+        QVERIFY2(copyWindow, "the copy-code window did not open");
+        m_user.click(copyWindow->rect.topLeft() + elementRect(skin::F_FZD, "Image19").center());
+        QVERIFY(m_user.waitUntilGone(titled("复制代码", m_lumio.processId())));
+    }
+
+    void hover_preview_and_a_click_on_it_paste_once()
+    {
+        const QString hovered = categoryOrder(TestCategory).at(8);
+        const QRect cell = PanelGrid::cellRect(8);
+        m_user.moveTo(at(cell.center()));
+        const QRect box(preview::BoxPosition(cell), QSize(103, 123));
+        // The box is framed in green once the mouse has rested on the cell.
+        QTRY_COMPARE_WITH_TIMEOUT(m_user.pixel(at(box.topLeft() + QPoint(2, 60))).name(), QStringLiteral("#869419"), 3000);
+        const int before = int(pastes().size());
+        m_user.click(at(box.center()));
+        QCOMPARE(nextPastedFile(before), fileOf(hovered));
+        XUser::rest(1500); // time for a second paste to arrive, if one were sent
+        QCOMPARE(pastes().size(), before + 1);
+    }
+
+    void ctrl_c_copies_the_hovered_picture_and_nothing_over_an_empty_cell()
+    {
+        // Keys reach the panel once it has been clicked (on its background, between the cells).
+        m_user.click(at(QPoint(PanelGrid::Left + PanelGrid::CellSize + 3, PanelGrid::Top + 10)));
+        const QString hovered = categoryOrder(TestCategory).at(3);
+        m_user.moveTo(at(PanelGrid::cellRect(3).center()));
+        QGuiApplication::clipboard()->setText("before");
+        m_user.key("c", {"Control_L"});
+        QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasUrls());
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls().value(0).toLocalFile(), fileOf(hovered));
+
+        // Page 2 ends after six cells: the hand rests on an empty one.
+        m_user.click(at(elementRect(skin::Form1, "Picture5").center()));
+        m_user.moveTo(at(PanelGrid::cellRect(20).center()));
+        XUser::rest(300);
+        QGuiApplication::clipboard()->setText("before");
+        m_user.key("c", {"Control_L"});
+        XUser::rest(500);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        m_user.click(at(elementRect(skin::Form1, "Picture4").center()));
+    }
+
+    void search_finds_and_a_miss_says_so_once()
+    {
+        m_user.click(at(elementRect(skin::Form1, "Text1").center()));
+        m_user.type("zebra");
+        m_user.click(at(elementRect(skin::Form1, "Image8").center()));
+        QCOMPARE(sendCell(0), fileOf(SearchableDescription));
+
+        m_user.click(at(elementRect(skin::Form1, "Text1").center()));
+        m_user.key("a", {"Control_L"});
+        m_user.type("nothingatall");
+        m_user.click(at(elementRect(skin::Form1, "Image8").center()));
+        const auto message = m_user.waitForWindow([&](const XUser::Window& w) {
+            return w.pid == m_lumio.processId() && w.title == "提示";
+        });
+        QVERIFY2(message, "a search without a match said nothing");
+        m_user.key("Return");
+        QVERIFY(m_user.waitUntilGone([&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.title == "提示"; }));
+        // The page buttons serve the listing again, without the message.
+        chooseCategory(TestCategory);
+        m_user.click(at(elementRect(skin::Form1, "Picture5").center()));
+        XUser::rest(300);
+        QVERIFY(!m_user.waitForWindow([&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.title == "提示"; }, 300));
+        QCOMPARE(sendCell(0), fileOf(categoryOrder(TestCategory).at(54)));
+        m_user.click(at(elementRect(skin::Form1, "Picture4").center()));
+    }
+
+    void character_tab_and_its_category_menu()
+    {
+        m_user.click(at(skin::Form1.captions[1].rect.center())); // 字符表情
+        const QStringList entries = CharacterCategoryEntries();
+        m_user.click(at(elementRect(skin::Form1, "Image5").center()));
+        m_user.click(entryOf(CharacterMenu, entries, "※箭头字符", MenuSpecFor(CharacterMenu).position));
+        const QString first = [&] {
+            SQLite::Database d = db();
+            SQLite::Statement q(d, "SELECT MC FROM TSZF WHERE FL=? ORDER BY ID LIMIT 1");
+            q.bind(1, QStringLiteral("箭头字符").toStdString());
+            return q.executeStep() ? QString::fromStdString(q.getColumn(0).getString()) : QString();
+        }();
+        QVERIFY(!first.isEmpty());
+        const chars::Grid grid = chars::GridFor(QStringLiteral("箭头字符"));
+        const QPointF cellCentre = QPointF(chars::SurfaceOrigin) + QPointF(grid.columnWidth() / 2, grid.rowHeight() / 2);
+        const int before = int(pastes().size());
+        m_user.click(at((cellCentre / chars::TwipsPerPixel).toPoint()));
+        QTRY_VERIFY_WITH_TIMEOUT(pastes().size() > before, 8000);
+        QCOMPARE(pastes().at(before).value("text").toString(), first);
+        m_user.click(at(skin::Form1.captions[0].rect.center())); // back to the pictures
+    }
+
+    void help_menu_opens_the_help_page()
+    {
+        m_user.click(at(skin::Form1.captions[4].rect.center())); // 帮助
+        m_user.click(entryOf(SystemMenu, SystemMenuEntries(), "使用帮助", MenuSpecFor(SystemMenu).position));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_openedUrls), 5000);
+        QFile f(m_openedUrls);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(f.readAll().trimmed().endsWith("tool/bz.html"), "the help page was not opened");
+    }
+
+    void display_mode_menu_docks_on_the_left()
+    {
+        m_user.click(at(elementRect(skin::Form1, "Image19").center()));
+        m_user.click(entryOf(DisplayModeMenu, DisplayModeEntries(), "左侧", MenuSpecFor(DisplayModeMenu).position));
+        QTRY_COMPARE(store::IniRead("set", "TKWZ"), QStringLiteral("1"));
+        QTRY_VERIFY_WITH_TIMEOUT(findPanel() && m_panel.rect.topLeft() == QPoint(chatRect().left() - PanelSize.width(), chatRect().top()), 5000);
+        // And the panel still works from there.
+        chooseCategory(TestCategory);
+        QCOMPARE(sendCell(0), fileOf(categoryOrder(TestCategory).at(0)));
+    }
+};
+
+QTEST_MAIN(TestUserPaths)
+#include "test_user_paths.moc"

@@ -1,0 +1,74 @@
+#pragma once
+// A person at the X server's mouse and keyboard, for the tests that drive the real programs: the
+// pointer travels in small steps as a hand moves it (so every widget on the way sees the moves),
+// buttons and keys go down and up with a short human pause, and windows are found by what X
+// itself knows of them (the window manager's client list, titles, owning process, geometry).
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+struct _XDisplay;
+
+class XUser {
+public:
+    // Connects to $DISPLAY; check ok() before use.
+    XUser();
+    ~XUser();
+    XUser(const XUser&) = delete;
+    XUser& operator=(const XUser&) = delete;
+    bool ok() const { return m_display != nullptr; }
+
+    // A top-level window as the window manager lists it.
+    struct Window {
+        unsigned long id = 0;
+        QString title;
+        QString windowClass;
+        qint64 pid = 0;
+        QRect rect;  // the client area in screen pixels, without the frame
+        QRect frame; // with the window manager's frame around it
+        bool viewable = false;
+    };
+    QList<Window> windows() const;
+    // The first viewable window that passes `match`, waiting up to `timeoutMs` for one.
+    std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& match, int timeoutMs = 5000) const;
+    // True once no viewable window passes `match` (up to `timeoutMs`).
+    bool waitUntilGone(const std::function<bool(const Window&)>& match, int timeoutMs = 5000) const;
+    // The window that has the input focus (its top-level client), 0 for none.
+    unsigned long focusWindow() const;
+
+    QPoint pointer() const;
+    // Travels from where the pointer is to `target` (screen pixels) in steps of a few pixels.
+    void moveTo(QPoint target);
+    void press(int button = 1);
+    void release(int button = 1);
+    // Travels to `at`, rests a moment, clicks.
+    void click(QPoint at, int button = 1);
+    // A key by its X name ("Escape", "Return", "c", "BackSpace"), with modifiers held around it
+    // ("Control_L", "Shift_L").
+    void key(const char* keysym, const QStringList& modifiers = {});
+    // Types Latin-1 text key by key.
+    void type(const QString& text);
+    // Waits, letting the test's own events run.
+    static void rest(int ms);
+
+    // The colour of one screen pixel.
+    QColor pixel(QPoint screen) const;
+
+private:
+    void sync() const;
+
+    _XDisplay* m_display = nullptr;
+};
+
+// Match helpers for waitForWindow.
+inline std::function<bool(const XUser::Window&)> titled(const QString& title, qint64 pid = 0)
+{
+    return [=](const XUser::Window& w) { return w.title == title && (pid == 0 || w.pid == pid); };
+}
