@@ -35,9 +35,14 @@ public:
     virtual bool activateByTitle(const QString& title) = 0;
     // Whether a top-level window with exactly this caption exists.
     virtual bool windowWithTitleExists(const QString& title) = 0;
-    // Waits (bounded) until the target has the focus and the user's modifier keys are up, then
-    // sends Ctrl+V. Sends nothing and returns false when another window has the focus instead.
-    virtual bool paste(WindowId target) = 0;
+    // The steps of a paste. None of them waits: the waiting between them is PasteSequence's, on
+    // a timer, so that the caller's window keeps painting and answering meanwhile.
+    // Whether the target has the keyboard focus now (cheap enough to be asked every few ms).
+    virtual bool hasFocus(WindowId target) = 0;
+    // Whether the user holds a modifier key (Shift, Ctrl, Alt, Super) down now.
+    virtual bool modifiersHeld() = 0;
+    // Sends Ctrl+V at once if the target has the focus; otherwise sends nothing and returns false.
+    virtual bool sendPaste(WindowId target) = 0;
 };
 
 // The backend for this session: X11 when an X display can be opened, otherwise one that finds no

@@ -1,10 +1,12 @@
 #include "lumio/companions/CharacterSurface.h"
 
+#include "common/log/Log.h"
 #include "common/store/Library.h"
 #include "common/ui/MM_TS.h"
 #include "common/ui/Skin.h"
 #include "lumio/store/Program.h"
 #include "platform/Desktop.h"
+#include "platform/PasteSequence.h"
 #include "platform/WindowSystem.h"
 
 #include <QClipboard>
@@ -48,7 +50,8 @@ long long CountCharacters(const QString& libraryPath, const QString& category)
         q.bind(1, category.toStdString());
         if (q.executeStep())
             count = q.getColumn(0).getInt64();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "counting the character entries of" << category << "failed:" << e.what();
         count = 0;
     }
     store::CloseLibrary();
@@ -73,8 +76,10 @@ QList<CharacterEntry> CharacterEntries(const QString& libraryPath, const QString
             e.description = QString::fromStdString(q.getColumn(1).getString()); // NULL reads as ""
             out << e;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // An unreadable page draws as an empty grid.
+        qCWarning(lcStore) << "reading the character entries" << first << "to" << last << "of" << category
+                           << "failed:" << e.what();
     }
     store::CloseLibrary();
     return out;
@@ -339,12 +344,20 @@ CharacterSurface::ClickResult CharacterSurface::click()
     auto* data = new QMimeData;
     data->setText(text);
     QGuiApplication::clipboard()->setMimeData(data);
+    // A paste still waiting for an earlier click would now send this text, maybe elsewhere.
+    platform::PasteSequence::shared().cancel();
 
     if (Program().settings.TKWZ == 2) {
         MM_TS::notify(window(), CopiedNotice, true);
-        return ClickResult::NoticeShown;
+        return ended(ClickResult::NoticeShown);
     }
     return pasteBeside();
+}
+
+CharacterSurface::ClickResult CharacterSurface::ended(ClickResult result)
+{
+    emit sent(result);
+    return result;
 }
 
 CharacterSurface::ClickResult CharacterSurface::pasteBeside()
@@ -369,8 +382,11 @@ CharacterSurface::ClickResult CharacterSurface::pasteBeside()
     }
     // Never into the panel itself: the keys would land in its own search box.
     if (!target || target == panel)
-        return ClickResult::NotSent;
-    return windows.paste(target) ? ClickResult::Pasted : ClickResult::NotSent;
+        return ended(ClickResult::NotSent);
+    platform::PasteSequence::shared().start(target, this, [this](platform::PasteOutcome outcome) {
+        emit sent(outcome == platform::PasteOutcome::Pasted ? ClickResult::Pasted : ClickResult::NotSent);
+    });
+    return ClickResult::Waiting;
 }
 
 } // namespace lumio

@@ -42,6 +42,7 @@ public:
         Pasted,      // on the clipboard and pasted into the chat window
         NoticeShown, // standalone: on the clipboard, and the user was told so
         NotSent,     // on the clipboard, but no window beside the panel took the paste
+        Waiting,     // on the clipboard; the paste waits for the chat window (sent() tells the end)
     };
 
     static inline const QString CopiedNotice = QStringLiteral("字符已经复制到剪贴板");
@@ -73,7 +74,8 @@ public:
 
     // The mouse moved to `pos` (surface pixels): frame, tip and `CharCell`.
     void hoverAt(QPointF pos);
-    // The click on the surface: acts on `CharCell`.
+    // The click on the surface: acts on `CharCell`. The paste waits, without holding up the
+    // panel, for the chat window to take the focus: Waiting, and sent() says how it ended.
     ClickResult click();
     // Hides the description tip (the panel does so when a menu opens or a tab is pointed at).
     void hideTip();
@@ -97,6 +99,8 @@ signals:
     void pagesCounted(int pageCount);
     // The label menu is to be hidden (a hover over the surface, a category load).
     void menusHideRequested();
+    // How a click that copied its text ended: Pasted, NoticeShown or NotSent (never Waiting).
+    void sent(lumio::CharacterSurface::ClickResult result);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -109,6 +113,7 @@ private:
     QSize twipSize() const;
     QWidget* tipParent() const;
     ClickResult pasteBeside();
+    ClickResult ended(ClickResult result);
 
     QString m_category = chars::DefaultCategory;
     QPixmap m_picture;

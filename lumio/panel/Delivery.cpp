@@ -5,10 +5,10 @@
 #include "common/ui/MM_TS.h"
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/store/Program.h"
+#include "platform/PasteSequence.h"
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,7 +16,6 @@
 #include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -213,13 +212,14 @@ DeliveryResult Delivery::deliver(const QString& path)
     // When the picture cannot be read, whatever the clipboard held before must not be pasted.
     if (!CopyPictureToClipboard(path))
         return DeliveryResult::NotCopied;
+    // A paste still waiting for an earlier click would now send this picture, maybe elsewhere.
+    platform::PasteSequence::shared().cancel();
 
     auto& windows = platform::windowSystem();
     const int TKWZ = Program().settings.TKWZ; // where the chat window stands: 0 left of the panel, 1 right, 2 none
-    DeliveryResult result;
-    if (TKWZ == 2) {
-        result = showCopiedNotice();
-    } else if (TKWZ == 0 || TKWZ == 1) {
+    if (TKWZ == 2)
+        return ended(path, showCopiedNotice());
+    if (TKWZ == 0 || TKWZ == 1) {
         const QRect panel = panelFrame();
         const QPoint point = TKWZ == 0 ? QPoint(panel.left() - ChatPointOffsetX, panel.top() + ChatPointOffsetY)
                                        : QPoint(panel.left() + panel.width() + ChatPointOffsetX,
@@ -227,13 +227,10 @@ DeliveryResult Delivery::deliver(const QString& path)
         const platform::WindowId chat = windows.topLevelAt(point);
         if (chat && chat != panelWindow())
             windows.activate(chat);
-        result = pasteInto(chat);
-    } else {
-        // No place beside the panel is known: the window in front gets the keys.
-        result = pasteInto(windows.foreground().id);
+        return pasteInto(chat, path);
     }
-    emit delivered(path, result);
-    return result;
+    // No place beside the panel is known: the window in front gets the keys.
+    return pasteInto(windows.foreground().id, path);
 }
 
 DeliveryResult Delivery::previewClick(const PageItem& item)
@@ -242,38 +239,40 @@ DeliveryResult Delivery::previewClick(const PageItem& item)
     // The box may still show the loading indicator: there is nothing to send yet.
     if (!path || !QFileInfo::exists(*path) || !CopyPictureToClipboard(*path))
         return DeliveryResult::NotCopied;
+    platform::PasteSequence::shared().cancel();
 
-    DeliveryResult result = DeliveryResult::NotSent;
+    if (Program().settings.TKWZ == 2)
+        return ended(*path, showCopiedNotice());
     const QString title = Program().ChatTitle;
-    auto& windows = platform::windowSystem();
-    if (Program().settings.TKWZ == 2) {
-        result = showCopiedNotice();
-    } else if (!title.isEmpty() && windows.activateByTitle(title)) {
-        // Activation is a request: wait (bounded) until the window manager has brought it forward.
-        QDeadlineTimer deadline(ActivationWaitMs);
-        platform::WindowId target = 0;
-        for (;;) {
-            const platform::WindowInfo front = windows.foreground();
-            if (front.title == title) {
-                target = front.id;
-                break;
-            }
-            if (deadline.hasExpired())
-                break;
-            QThread::msleep(5);
-        }
-        result = pasteInto(target);
-    }
-    emit delivered(*path, result);
-    return result;
+    if (title.isEmpty() || !platform::windowSystem().activateByTitle(title))
+        return ended(*path, DeliveryResult::NotSent);
+    // Activation is a request: the paste goes once the window manager has brought it forward.
+    platform::PasteSequence::shared().startByTitle(title, this, [this, path = *path](platform::PasteOutcome outcome) {
+        pasteEnded(path, outcome == platform::PasteOutcome::Pasted);
+    });
+    return DeliveryResult::Waiting;
 }
 
-DeliveryResult Delivery::pasteInto(platform::WindowId target)
+DeliveryResult Delivery::pasteInto(platform::WindowId target, const QString& path)
 {
     // The keys must never land in the panel itself: it would paste into its own search box.
     if (!target || target == panelWindow())
-        return DeliveryResult::NotSent;
-    return platform::windowSystem().paste(target) ? DeliveryResult::Pasted : DeliveryResult::NotSent;
+        return ended(path, DeliveryResult::NotSent);
+    platform::PasteSequence::shared().start(target, this, [this, path](platform::PasteOutcome outcome) {
+        pasteEnded(path, outcome == platform::PasteOutcome::Pasted);
+    });
+    return DeliveryResult::Waiting;
+}
+
+void Delivery::pasteEnded(const QString& path, bool pasted)
+{
+    emit delivered(path, pasted ? DeliveryResult::Pasted : DeliveryResult::NotSent);
+}
+
+DeliveryResult Delivery::ended(const QString& path, DeliveryResult result)
+{
+    emit delivered(path, result);
+    return result;
 }
 
 DeliveryResult Delivery::showCopiedNotice()

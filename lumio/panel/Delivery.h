@@ -61,6 +61,7 @@ enum class DeliveryResult {
     NoticeShown,  // standalone: the picture is on the clipboard and the user was told so
     NotSent,      // on the clipboard, but no chat window to send it to (or it did not take the focus)
     NotCopied,    // the picture could not be read: nothing happened
+    Waiting,      // on the clipboard; the paste waits for the chat window (delivered() tells the end)
 };
 
 class Delivery : public QObject {
@@ -73,8 +74,6 @@ public:
     // the chat window's title bar when the panel is docked to it.
     static constexpr int ChatPointOffsetX = 150;
     static constexpr int ChatPointOffsetY = 5;
-    // How long a preview click waits for the chat window named by its title to come forward.
-    static constexpr int ActivationWaitMs = 1000;
 
     // `panel` is the panel window: where the chat window is looked for, the owner of the notice,
     // never a paste target. `preview` shows the loading indicator and the fetched picture, and
@@ -90,11 +89,14 @@ public:
 
     // Puts the picture at `path` on the clipboard and sends it by TKWZ: beside the panel (0 right
     // of the chat window, 1 left of it), the notice when standalone (2), or into the window in
-    // front for any other value.
+    // front for any other value. A paste is not sent at once: it waits (on a timer, the panel
+    // going on meanwhile) for the chat window to take the focus, and Waiting is returned; a
+    // delivery started meanwhile, here or on the character page, takes its place.
     DeliveryResult deliver(const QString& path);
 
     // The click on the preview box: the picture it shows goes to the chat window titled
-    // `ChatTitle` (standalone: the notice instead).
+    // `ChatTitle` (standalone: the notice instead). Waiting, as deliver(), once the window is asked
+    // to come forward.
     DeliveryResult previewClick(const PageItem& item);
 
     // Key events of the panel, which sees every key first: Ctrl+C copies the hovered picture.
@@ -115,13 +117,18 @@ signals:
     void openSeriesRequested(int cell);
     // A fetch of a full-size picture ended; `path` is the file it was for (written only when ok).
     void fetchFinished(int cell, const QString& path, bool ok);
-    // The picture went out (or was put on the clipboard) — for the panel to note, if it wishes.
+    // How a delivery ended: Pasted, NoticeShown or NotSent (never Waiting). Once per delivery
+    // that put its picture on the clipboard; a paste replaced by a later one ends NotSent.
     void delivered(const QString& path, lumio::DeliveryResult result);
 
 private:
     void fetch(int cell, const PageItem& item, const QString& path);
     // Sends Ctrl+V to `target` once it has the focus; never to the panel itself.
-    DeliveryResult pasteInto(platform::WindowId target);
+    DeliveryResult pasteInto(platform::WindowId target, const QString& path);
+    // Reports the end of a paste that was left waiting.
+    void pasteEnded(const QString& path, bool pasted);
+    // Reports an end known at once.
+    DeliveryResult ended(const QString& path, DeliveryResult result);
     DeliveryResult showCopiedNotice();
     platform::WindowId panelWindow() const;
     // The panel's outer rectangle on the screen, as the window system sees it.

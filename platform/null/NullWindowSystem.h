@@ -12,7 +12,9 @@ public:
     bool activate(WindowId) override { return false; }
     bool activateByTitle(const QString&) override { return false; }
     bool windowWithTitleExists(const QString&) override { return false; }
-    bool paste(WindowId) override { return false; }
+    bool hasFocus(WindowId) override { return false; }
+    bool modifiersHeld() override { return false; }
+    bool sendPaste(WindowId) override { return false; }
 };
 
 } // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/x11/X11WindowSystem.h"
 
-#include <QThread>
 #include <QVector>
 
 // X11 headers after Qt's: they define macros (None, Bool, Status) that clash with Qt names.
@@ -11,7 +10,6 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -21,8 +19,6 @@
 namespace platform {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Owns the memory Xlib hands out for a property.
 struct XProperty {
@@ -409,47 +405,37 @@ bool X11WindowSystem::activateByTitle(const QString& title)
 
 bool X11WindowSystem::windowWithTitleExists(const QString& title) { return findByTitle(title) != 0; }
 
-bool X11WindowSystem::paste(WindowId target)
+bool X11WindowSystem::hasFocus(WindowId target)
 {
     if (!m_display || !target)
         return false;
     ErrorTrap trap(m_display);
+    return activeWindow() == target;
+}
 
-    // The activation request is asynchronous: keys sent before the focus moves land in our own
-    // window instead of the chat window.
-    auto deadline = Clock::now() + focusWait;
-    while (activeWindow() != target) {
-        if (Clock::now() >= deadline)
-            return false;
-        QThread::msleep(5);
-    }
-
+bool X11WindowSystem::modifiersHeld()
+{
+    if (!m_display)
+        return false;
     // A modifier the user still holds (Shift from a shifted click, say) would turn Ctrl+V into
     // another shortcut.
-    const KeyCode modifiers[] = {
-        XKeysymToKeycode(m_display, XK_Shift_L),   XKeysymToKeycode(m_display, XK_Shift_R),
-        XKeysymToKeycode(m_display, XK_Control_L), XKeysymToKeycode(m_display, XK_Control_R),
-        XKeysymToKeycode(m_display, XK_Alt_L),     XKeysymToKeycode(m_display, XK_Alt_R),
-        XKeysymToKeycode(m_display, XK_Super_L),   XKeysymToKeycode(m_display, XK_Super_R),
-    };
-    deadline = Clock::now() + modifierWait;
-    for (;;) {
-        char keys[32] = {};
-        XQueryKeymap(m_display, keys);
-        bool held = false;
-        for (KeyCode k : modifiers) {
-            if (k && (keys[k / 8] & (1 << (k % 8))))
-                held = true;
-        }
-        if (!held)
-            break;
-        if (Clock::now() >= deadline)
-            return false;
-        QThread::msleep(5);
+    const KeySym modifiers[] = {XK_Shift_L, XK_Shift_R, XK_Control_L, XK_Control_R,
+                                XK_Alt_L,   XK_Alt_R,   XK_Super_L,   XK_Super_R};
+    char keys[32] = {};
+    XQueryKeymap(m_display, keys);
+    for (KeySym symbol : modifiers) {
+        const KeyCode k = XKeysymToKeycode(m_display, symbol);
+        if (k && (keys[k / 8] & (1 << (k % 8))))
+            return true;
     }
-    if (activeWindow() != target)
-        return false;
+    return false;
+}
 
+bool X11WindowSystem::sendPaste(WindowId target)
+{
+    // Keys sent before the focus has moved land in whichever window still has it: ours, as a rule.
+    if (!hasFocus(target))
+        return false;
     const KeyCode ctrl = XKeysymToKeycode(m_display, XK_Control_L);
     const KeyCode v = XKeysymToKeycode(m_display, XK_v);
     XTestFakeKeyEvent(m_display, ctrl, True, CurrentTime);

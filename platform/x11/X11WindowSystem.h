@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/WindowSystem.h"
 
-#include <chrono>
 #include <cstdint>
 
 typedef struct _XDisplay Display;
@@ -30,11 +29,9 @@ public:
     bool activate(WindowId window) override;
     bool activateByTitle(const QString& title) override;
     bool windowWithTitleExists(const QString& title) override;
-    bool paste(WindowId target) override;
-
-    // How long paste() waits for the focus to arrive, and for the user to let go of modifiers.
-    std::chrono::milliseconds focusWait{1000};
-    std::chrono::milliseconds modifierWait{1000};
+    bool hasFocus(WindowId target) override;
+    bool modifiersHeld() override;
+    bool sendPaste(WindowId target) override;
 
 private:
     WindowId activeWindow();

@@ -138,7 +138,7 @@ private slots:
         item.picturePath = Stored;
         QSignalSpy delivered(m_delivery, &Delivery::delivered);
         m_delivery->leftClick(0, item);
-        QCOMPARE(delivered.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, 5000);
         QCOMPARE(delivered.first().at(1).value<DeliveryResult>(), DeliveryResult::Pasted);
 
         // The chat window reads the clipboard from us: our event loop must run to serve it.
@@ -170,7 +170,10 @@ private slots:
         PageItem item;
         item.tag = QStringLiteral("17");
         item.picturePath = Stored;
+        QSignalSpy delivered(m_delivery, &Delivery::delivered);
         m_delivery->leftClick(0, item);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, 5000);
+        QCOMPARE(delivered.first().at(1).value<DeliveryResult>(), DeliveryResult::NotSent);
         QTest::qWait(300); // give stray keys the time to arrive
         QCOMPARE(ChatEvents(m_record, "paste").size(), before);
         QCOMPARE(m_panel.keys, QStringList());

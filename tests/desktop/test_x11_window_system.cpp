@@ -16,6 +16,8 @@
 // X11 headers after Qt's: they define macros (None, Bool, Status) that clash with Qt names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using platform::WindowId;
 
@@ -336,12 +338,27 @@ private slots:
         const int before = m_chats[0].count("paste");
         const WindowId chat = bringToFront(m_chats[0].title);
         QVERIFY(chat);
-        QVERIFY(m_x11.paste(chat));
+        QTRY_VERIFY_WITH_TIMEOUT(m_x11.hasFocus(chat), 5000);
+        QVERIFY(!m_x11.modifiersHeld());
+        QVERIFY(m_x11.sendPaste(chat));
         QTRY_COMPARE_WITH_TIMEOUT(m_chats[0].count("paste"), before + 1, 5000);
         QCOMPARE(m_chats[0].events().last().value("text").toString(), QStringLiteral("剪贴板里的字"));
         QTest::qWait(100);
         QCOMPARE(m_caller.keys, QStringList());
         QCOMPARE(m_chats[1].count("paste"), 0);
+    }
+
+    // A modifier the user holds down would turn Ctrl+V into another shortcut: it must be seen.
+    void heldModifiersAreSeen()
+    {
+        QVERIFY(!m_x11.modifiersHeld());
+        const KeyCode shift = XKeysymToKeycode(m_own, XK_Shift_R);
+        XTestFakeKeyEvent(m_own, shift, True, CurrentTime);
+        XSync(m_own, False);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x11.modifiersHeld(), 5000);
+        XTestFakeKeyEvent(m_own, shift, False, CurrentTime);
+        XSync(m_own, False);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_x11.modifiersHeld(), 5000);
     }
 
     void pasteWithoutTheFocusSendsNothing()
@@ -350,8 +367,9 @@ private slots:
         const int before = m_chats[1].count("paste");
         const WindowId other = m_x11.topLevelAt(QPoint(300, 550));
         QVERIFY(other);
-        m_x11.focusWait = std::chrono::milliseconds(200);
-        QVERIFY(!m_x11.paste(other)); // never activated: the focus stays with the caller
+        // Never activated: the focus stays with the caller, and the keys must not go to it.
+        QVERIFY(!m_x11.hasFocus(other));
+        QVERIFY(!m_x11.sendPaste(other));
         QTest::qWait(200);
         QCOMPARE(m_chats[1].count("paste"), before);
         QCOMPARE(m_caller.keys, QStringList());

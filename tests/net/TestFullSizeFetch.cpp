@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("之前的内容"));
 
         m_delivery->leftClick(2, item);
-        QCOMPARE(m_windows.log, (QStringList{"activate 8193", "paste 8193"}));
+        QTRY_COMPARE(m_windows.log, (QStringList{"activate 8193", "paste 8193"}));
         QCOMPARE(QApplication::clipboard()->mimeData()->urls().value(0).toLocalFile(), abs(item.picturePath));
         QCOMPARE(m_delivery->runningFetches(), 0);
     }

@@ -1,9 +1,11 @@
 #pragma once
 // A scripted window system: tests set what is in front and read back what was activated and pasted.
+// Activation brings a window forward at once unless the test says it never will.
 
 #include "platform/WindowSystem.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 class FakeWindowSystem : public platform::WindowSystem {
@@ -27,7 +29,7 @@ public:
     {
         log << QStringLiteral("activate %1").arg(id);
         const auto w = describe(id);
-        if (w.id)
+        if (w.id && !refusesFocus.contains(id))
             front = w;
         return w.id != 0;
     }
@@ -45,9 +47,11 @@ public:
                 return true;
         return false;
     }
-    bool paste(platform::WindowId target) override
+    bool hasFocus(platform::WindowId target) override { return target && front.id == target; }
+    bool modifiersHeld() override { return modifiers; }
+    bool sendPaste(platform::WindowId target) override
     {
-        if (front.id != target)
+        if (!hasFocus(target))
             return false;
         log << QStringLiteral("paste %1").arg(target);
         return true;
@@ -56,4 +60,8 @@ public:
     platform::WindowInfo front;
     QList<platform::WindowInfo> windows;
     QStringList log;
+    // Windows whose activation is asked for but which never come forward.
+    QSet<platform::WindowId> refusesFocus;
+    // The user holds a modifier key down.
+    bool modifiers = false;
 };

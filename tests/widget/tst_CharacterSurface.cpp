@@ -227,9 +227,12 @@ private slots:
 
         m_surface->drawPage(1);
         hover(centreOf(5));
-        QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
+        QSignalSpy sent(m_surface, &CharacterSurface::sent);
         QTest::mouseClick(m_surface, Qt::LeftButton, {}, centreOf(5));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("face5"));
+        // A paste waits for the focus: it is reported when it has gone.
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().first().value<CharacterSurface::ClickResult>(), result);
         QCOMPARE(m_windows.log, log);
         QCOMPARE(m_notices, notices);
         // The same through the call the click makes, for its result.
@@ -237,7 +240,10 @@ private slots:
         m_notices.clear();
         if (chatsOpen)
             m_windows.front = m_windows.windows.at(1);
-        QCOMPARE(m_surface->click(), result);
+        QCOMPARE(m_surface->click(), result == CharacterSurface::ClickResult::Pasted ? CharacterSurface::ClickResult::Waiting : result);
+        QTRY_COMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().first().value<CharacterSurface::ClickResult>(), result);
+        QCOMPARE(m_windows.log, log);
     }
 
     void clickWithoutTextDoesNothing()

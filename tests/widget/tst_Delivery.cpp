@@ -1,6 +1,7 @@
 // A click into the chat and the hover preview, against a scripted window system: what lands on
 // the clipboard, which window is activated and pasted into, what the preview box and tip show.
 
+#include "FakeDesktop.h"
 #include "FakeWindowSystem.h"
 #include "NoticeRecorder.h"
 
@@ -8,9 +9,11 @@
 #include "common/ui/MM_TS.h"
 #include "common/controls/UButton.h"
 #include "lumio/panel/Delivery.h"
+#include "lumio/panel/Form1.h"
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/PreviewGeometry.h"
 #include "lumio/store/Program.h"
+#include "platform/PasteSequence.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -131,6 +134,8 @@ private slots:
     void init()
     {
         m_windows.log.clear();
+        m_windows.refusesFocus.clear();
+        m_windows.modifiers = false;
         m_windows.windows = {{LeftChat, "TXGuiFoundation", LeftTitle, QRect(100, 100, 400, 300)},
                              {RightChat, "TXGuiFoundation", RightTitle, QRect(900, 100, 300, 300)}};
         m_windows.front = panelInfo();
@@ -218,7 +223,12 @@ private slots:
             m_windows.windows.removeFirst();
         if (leftChatInFront)
             m_windows.front = m_windows.windows.first();
-        QCOMPARE(m_delivery->deliver(abs(AnimatedGif)), result);
+        QSignalSpy delivered(m_delivery, &Delivery::delivered);
+        // A paste waits for the focus: it is reported when it has gone.
+        QCOMPARE(m_delivery->deliver(abs(AnimatedGif)), result == DeliveryResult::Pasted ? DeliveryResult::Waiting : result);
+        QTRY_COMPARE(delivered.size(), 1);
+        QCOMPARE(delivered.first().at(0).toString(), abs(AnimatedGif));
+        QCOMPARE(delivered.first().at(1).value<DeliveryResult>(), result);
         QCOMPARE(m_windows.log, log);
         // Sent or not, the picture is on the clipboard for a paste by hand.
         QCOMPARE(LocalFiles(QApplication::clipboard()->mimeData()), QStringList{abs(AnimatedGif)});
@@ -268,8 +278,9 @@ private slots:
         QFETCH(bool, loading);
         QFile::copy(Fixture("alarm_anim.gif"), m_dir.path() + QStringLiteral("/outside.gif"));
         QSignalSpy seriesSpy(m_delivery, &Delivery::openSeriesRequested);
+        QSignalSpy delivered(m_delivery, &Delivery::delivered);
         m_delivery->leftClick(9, Item(tag, stored, QStringLiteral("开心"), QStringLiteral("1"), url));
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(delivered.size(), sent ? 1 : 0);
         QCOMPARE(m_windows.log.size(), sent ? 2 : 0);
         QCOMPARE(clipboardUntouched(), !sent);
         QCOMPARE(seriesSpy.size(), series ? 1 : 0);
@@ -432,9 +443,71 @@ private slots:
         Program().ChatTitle = chatTitle;
         m_preview->cellHovered(15, Item("7", AnimatedGif));
         QTRY_VERIFY(m_preview->boxShown());
+        QSignalSpy delivered(m_delivery, &Delivery::delivered);
         QTest::mouseClick(m_preview->box(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_COMPARE(delivered.size(), 1);
         QCOMPARE(m_windows.log, log);
         QCOMPARE(LocalFiles(QApplication::clipboard()->mimeData()), QStringList{abs(AnimatedGif)});
+    }
+
+    // The paste waits for the chat window on a timer: the panel goes on meanwhile, and when the
+    // window never comes forward the picture stays on the clipboard and no key is sent.
+    void panelGoesOnWhileTheChatWindowDoesNotComeForward()
+    {
+        m_windows.refusesFocus = {LeftChat};
+        QSignalSpy delivered(m_delivery, &Delivery::delivered);
+        int ticks = 0, ticksWhenDone = -1;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        connect(m_delivery, &Delivery::delivered, &ticker, [&] { ticksWhenDone = ticks; });
+        ticker.start(20);
+        QCOMPARE(m_delivery->deliver(abs(Jpeg)), DeliveryResult::Waiting);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, 5000);
+        QVERIFY2(ticksWhenDone > 1, "the window thread was held up while the paste waited");
+        QCOMPARE(delivered.first().at(1).value<DeliveryResult>(), DeliveryResult::NotSent);
+        QCOMPARE(m_windows.log, QStringList{"activate 4097"});
+        QCOMPARE(LocalFiles(QApplication::clipboard()->mimeData()), QStringList{abs(Jpeg)});
+        QVERIFY(m_notices.isEmpty());
+    }
+
+    // A second click while the first one's paste still waits: the second picture is on the
+    // clipboard, and it is pasted once; the first click's paste is given up.
+    void aSecondClickReplacesAWaitingPaste()
+    {
+        m_windows.refusesFocus = {LeftChat};
+        QSignalSpy delivered(m_delivery, &Delivery::delivered);
+        QCOMPARE(m_delivery->deliver(abs(AnimatedGif)), DeliveryResult::Waiting);
+        QCOMPARE(m_delivery->deliver(abs(Jpeg)), DeliveryResult::Waiting);
+        // Now the chat window comes forward.
+        m_windows.refusesFocus.clear();
+        m_windows.front = m_windows.windows.first();
+        QTRY_COMPARE(delivered.size(), 2);
+        QCOMPARE(delivered.at(0).at(0).toString(), abs(AnimatedGif));
+        QCOMPARE(delivered.at(0).at(1).value<DeliveryResult>(), DeliveryResult::NotSent);
+        QCOMPARE(delivered.at(1).at(0).toString(), abs(Jpeg));
+        QCOMPARE(delivered.at(1).at(1).value<DeliveryResult>(), DeliveryResult::Pasted);
+        QCOMPARE(m_windows.log, (QStringList{"activate 4097", "activate 4097", "paste 4097"}));
+        QCOMPARE(LocalFiles(QApplication::clipboard()->mimeData()), QStringList{abs(Jpeg)});
+    }
+
+    // The panel wires its preview box to the delivery: one click on the box is one paste.
+    void oneClickOnThePanelsPreviewPastesOnce()
+    {
+        FakeDesktop desktop;
+        desktop.online = false;
+        Form1 panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        Program().ChatTitle = LeftTitle;
+        panel.preview()->cellHovered(15, Item("7", AnimatedGif));
+        QTRY_VERIFY(panel.preview()->boxShown());
+        QSignalSpy delivered(panel.delivery(), &Delivery::delivered);
+        QTest::mouseClick(panel.preview()->box(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_COMPARE(delivered.size(), 1);
+        QCOMPARE(delivered.first().at(1).value<DeliveryResult>(), DeliveryResult::Pasted);
+        QCOMPARE(m_windows.log, (QStringList{"activate 4097", "paste 4097"}));
+        // Nothing further is on its way.
+        QVERIFY(!platform::PasteSequence::shared().waiting());
     }
 
     void unreadablePictureIsNotShown()
