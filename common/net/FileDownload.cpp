@@ -1,5 +1,7 @@
 #include "common/net/FileDownload.h"
 
+#include "common/log/Log.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +10,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+
+#include <memory>
 
 namespace net {
 
@@ -47,13 +51,35 @@ QNetworkReply* DownloadToFile(QNetworkAccessManager& manager, const QUrl& url, c
     request.setTransferTimeout(DownloadStallTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, targetPath, expect, done = std::move(done)] {
+
+    // Stopped as soon as the size is known to be too large: by the announced length before the
+    // body comes, by what has come when no length was announced (or a false one).
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto refuseIfTooLarge = [reply, tooLarge](qint64 bytes) {
+        if (bytes > MaxDownloadBytes && !*tooLarge) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseIfTooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            refuseIfTooLarge(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [refuseIfTooLarge](qint64 received, qint64) { refuseIfTooLarge(received); });
+
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, url, targetPath, expect, tooLarge, done = std::move(done)] {
         reply->deleteLater();
         DownloadResult result;
         result.targetPath = targetPath;
         result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->readAll();
-        if (result.httpStatus != 0 && result.httpStatus != 200)
+        const QByteArray body = *tooLarge ? QByteArray() : reply->readAll();
+        result.tooLarge = *tooLarge || body.size() > MaxDownloadBytes;
+        if (result.tooLarge)
+            result.error = QStringLiteral("the reply is larger than %1 MB").arg(MaxDownloadBytes / (1024 * 1024));
+        else if (result.httpStatus != 0 && result.httpStatus != 200)
             result.error = QStringLiteral("HTTP status %1").arg(result.httpStatus);
         else if (reply->error() != QNetworkReply::NoError)
             result.error = reply->errorString();
@@ -63,6 +89,8 @@ QNetworkReply* DownloadToFile(QNetworkAccessManager& manager, const QUrl& url, c
             result.error = QStringLiteral("the reply is not a picture");
         else
             result.ok = WriteFileAtomically(targetPath, body, &result.error);
+        if (!result.ok)
+            qCInfo(lcNet) << "download of" << url.toDisplayString() << "failed:" << result.error;
         if (done)
             done(result);
     });

@@ -4,8 +4,9 @@
 //
 // The body is written to a temporary file beside the target and renamed over it, so that a crash
 // or a broken connection never leaves half a picture under the real name. A reply other than
-// HTTP 200, an empty body or, when a picture is asked for, a body that is no picture, leaves the
-// target untouched: an error page stored as a thumbnail would never be fetched again.
+// HTTP 200, an empty body, a body over MaxDownloadBytes or, when a picture is asked for, a body
+// that is no picture, leaves the target untouched: an error page stored as a thumbnail would
+// never be fetched again.
 
 #include <QObject>
 #include <QString>
@@ -23,10 +24,16 @@ struct DownloadResult {
     int httpStatus = 0;  // 0 when no HTTP reply arrived
     QString targetPath;  // the file that was asked for
     QString error;       // why not, in words, when !ok
+    bool tooLarge = false; // refused for its size: announced or received past MaxDownloadBytes
 };
 
 // How long a transfer may stall before it is given up.
 constexpr int DownloadStallTimeoutMs = 30000;
+
+// The largest body taken. The pictures of the library are a few hundred kilobytes at most, and a
+// body is held in memory until it is checked; a transfer announcing more, or sending more, is
+// stopped there.
+constexpr qint64 MaxDownloadBytes = 20 * 1024 * 1024;
 
 enum class Expect { AnyBody, Picture };
 

@@ -1,7 +1,10 @@
 #include "tools/lumio-site/SiteServer.h"
 
+#include "tools/lumio-site/Pictures.h"
+
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -131,6 +134,8 @@ void SiteServer::handleGet(const httplib::Request& request, httplib::Response& r
         return serveFeed(request, response);
     if (IsPath(request.path, "/box/upload/index.asp"))
         return response.set_content(Uploads::formPage(), HtmlType);
+    if (m_options.testBodies && request.path.rfind("/test/padded/", 0) == 0)
+        return servePadded(request, response);
     serveFile(request, response);
 }
 
@@ -172,6 +177,53 @@ void SiteServer::serveFeed(const httplib::Request& request, httplib::Response& r
     if (const auto date = Param(request, "UPDate"))
         query.upDate = ParseDate(Trim(*date));
     response.set_content(m_catalogue.answer(query), TextType);
+}
+
+void SiteServer::servePadded(const httplib::Request& request, httplib::Response& response)
+{
+    static const std::string picture = [] {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const QByteArray gif = EncodeGif({image}, 10);
+        return std::string(gif.constData(), static_cast<std::size_t>(gif.size()));
+    }();
+    // /test/padded/<size>/[chunked/]...
+    const std::string rest = request.path.substr(std::strlen("/test/padded/"));
+    const auto slash = rest.find('/');
+    const auto size = ParseInteger(rest.substr(0, slash));
+    const bool chunked = slash != std::string::npos && rest.compare(slash, 9, "/chunked/") == 0;
+    if (!size || *size < static_cast<std::int64_t>(picture.size()) ||
+        *size > static_cast<std::int64_t>(MaxTestBodyBytes)) {
+        response.status = 400;
+        return response.set_content("size out of range\n", TextType);
+    }
+    const auto length = static_cast<std::size_t>(*size);
+    // The body is made as it is sent: a large one is never held in memory.
+    const auto write = [length](std::size_t offset, httplib::DataSink& sink) {
+        static const std::string zeros(64 * 1024, '\0');
+        while (offset < length) {
+            const std::size_t n = offset < picture.size() ? picture.size() - offset
+                                                            : std::min(zeros.size(), length - offset);
+            const char* from = offset < picture.size() ? picture.data() + offset : zeros.data();
+            if (!sink.write(from, n))
+                return false;
+            offset += n;
+        }
+        return true;
+    };
+    if (chunked) {
+        response.set_chunked_content_provider("image/gif", [write](std::size_t offset, httplib::DataSink& sink) {
+            if (!write(offset, sink))
+                return false;
+            sink.done();
+            return true;
+        });
+    } else {
+        response.set_content_provider(length, "image/gif",
+                                      [write](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          return write(offset, sink);
+                                      });
+    }
 }
 
 void SiteServer::serveFile(const httplib::Request& request, httplib::Response& response)

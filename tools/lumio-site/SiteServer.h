@@ -23,7 +23,14 @@ struct SiteOptions {
     int delayMs = 0;         // before every reply
     double failRate = 0;     // share of requests answered 500 with an empty body
     bool quiet = false;      // no request log on stderr
+    // Serves /test/padded/N/...: a small GIF padded with zeros to N bytes, its length announced,
+    // or sent in chunks without one under /test/padded/N/chunked/... (what follows is ignored,
+    // so that a site address can point there). For the clients' size caps; off on a real site.
+    bool testBodies = false;
 };
+
+// The largest body /test/padded makes.
+constexpr std::size_t MaxTestBodyBytes = 64 * 1024 * 1024;
 
 // Requests larger than this are refused before they reach a handler.
 constexpr std::size_t MaxRequestBytes = 1024 * 1024;
@@ -47,6 +54,7 @@ private:
     void handlePost(const httplib::Request& request, httplib::Response& response);
     void serveFeed(const httplib::Request& request, httplib::Response& response);
     void serveFile(const httplib::Request& request, httplib::Response& response);
+    void servePadded(const httplib::Request& request, httplib::Response& response);
     bool shouldFail();
 
     SiteOptions m_options;

@@ -61,7 +61,9 @@ int main(int argc, char** argv)
                                       QStringLiteral("Stop after this many seconds (0: never)."),
                                       QStringLiteral("S"), QStringLiteral("0"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No request log on stderr."));
-    parser.addOptions({content, port, host, code, demo, pageSize, delay, failRate, lifetime, quiet});
+    const QCommandLineOption testBodies(QStringLiteral("test-bodies"),
+                                        QStringLiteral("Serve /test/padded/N/[chunked/] (tests of size caps)."));
+    parser.addOptions({content, port, host, code, demo, pageSize, delay, failRate, lifetime, quiet, testBodies});
     parser.process(app);
 
     bool ok = true;
@@ -90,6 +92,7 @@ int main(int argc, char** argv)
         return 2;
     }
     options.quiet = parser.isSet(quiet);
+    options.testBodies = parser.isSet(testBodies);
 
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
