@@ -37,13 +37,6 @@ class TestPasteSequence : public QObject {
     FakeWindowSystem m_windows;
     QObject m_context;
 
-    // A sequence with short bounds, so that giving up is quick to see.
-    static void shortBounds(PasteSequence& s)
-    {
-        s.focusWait = std::chrono::milliseconds(300);
-        s.modifierWait = std::chrono::milliseconds(300);
-    }
-
 private slots:
     void initTestCase() { platform::setWindowSystem(&m_windows); }
     void cleanupTestCase() { platform::setWindowSystem(nullptr); }
@@ -89,7 +82,6 @@ private slots:
             QTimer::singleShot(focusLostAfterMs, this, [this] { m_windows.front = m_windows.windows.at(2); });
 
         PasteSequence sequence;
-        shortBounds(sequence);
         Outcomes done;
         sequence.start(Chat, &m_context, done.recorder());
         // Nothing happens inside start(): the caller gets back to its event loop first.
@@ -105,7 +97,6 @@ private slots:
     void byTitleTakesTheWindowThatComesForward()
     {
         PasteSequence sequence;
-        shortBounds(sequence);
         Outcomes done;
         QTimer::singleShot(50, this, [this] { m_windows.front = m_windows.windows.at(1); });
         sequence.startByTitle(ChatTitle, &m_context, done.recorder());
@@ -125,7 +116,6 @@ private slots:
     void aNewPasteReplacesTheWaitingOne()
     {
         PasteSequence sequence;
-        shortBounds(sequence);
         Outcomes first, second;
         // The first click's window is in front: left alone, its paste would go at the first look.
         m_windows.front = m_windows.windows.at(1);
