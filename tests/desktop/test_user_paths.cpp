@@ -439,6 +439,7 @@ private slots:
         m_user.key("a", {"Control_L"});
         m_user.type("2");
         m_user.click(form7->rect.topLeft() + elementRect(skin::Form7, "Picture4").center());
+        QVERIFY2(acknowledgeNotice(), "the locate said nothing");
         QTRY_COMPARE(categoryOrder(TestCategory).indexOf("renamed"), 1);
     }
 
@@ -461,10 +462,15 @@ private slots:
     {
         const QString hovered = categoryOrder(TestCategory).at(8);
         const QRect cell = PanelGrid::cellRect(8);
-        m_user.moveTo(at(cell.center()));
+        m_user.moveTo(at(QPoint(cell.right() - 2, cell.center().y())));
         const QRect box(preview::BoxPosition(cell), QSize(103, 123));
         // The box is framed in green once the mouse has rested on the cell.
         QTRY_COMPARE_WITH_TIMEOUT(m_user.pixel(at(box.topLeft() + QPoint(2, 60))).name(), QStringLiteral("#869419"), 3000);
+        // Half a cell lies between the cell and its box; a hand going for the box crosses it in
+        // one quick movement (a slow one shows the neighbour's preview instead).
+        m_user.jumpTo(at(QPoint(box.left() + 8, cell.center().y())));
+        m_user.moveTo(at(box.center()));
+        XUser::rest(300);
         const int before = int(pastes().size());
         m_user.click(at(box.center()));
         QCOMPARE(nextPastedFile(before), fileOf(hovered));
@@ -557,6 +563,8 @@ private slots:
         m_user.click(at(elementRect(skin::Form1, "Image19").center()));
         m_user.click(entryOf(DisplayModeMenu, DisplayModeEntries(), "左侧", MenuSpecFor(DisplayModeMenu).position));
         QTRY_COMPARE(store::IniRead("set", "TKWZ"), QStringLiteral("1"));
+        // The new side takes effect when the chat window is in front again.
+        m_user.click(chatRect().center());
         QTRY_VERIFY_WITH_TIMEOUT(findPanel() && m_panel.rect.topLeft() == QPoint(chatRect().left() - PanelSize.width(), chatRect().top()), 5000);
         // And the panel still works from there.
         chooseCategory(TestCategory);

@@ -155,6 +155,13 @@ void XUser::moveTo(QPoint target)
     }
 }
 
+void XUser::jumpTo(QPoint target)
+{
+    XTestFakeMotionEvent(m_display, -1, target.x(), target.y(), CurrentTime);
+    sync();
+    rest(StepMs);
+}
+
 void XUser::press(int button)
 {
     XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, CurrentTime);

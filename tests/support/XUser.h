@@ -46,6 +46,9 @@ public:
     QPoint pointer() const;
     // Travels from where the pointer is to `target` (screen pixels) in steps of a few pixels.
     void moveTo(QPoint target);
+    // One quick movement: the pointer is at `target` in a single motion, as when a hand darts
+    // across a short distance faster than the pointer is sampled.
+    void jumpTo(QPoint target);
     void press(int button = 1);
     void release(int button = 1);
     // Travels to `at`, rests a moment, clicks.
