@@ -131,14 +131,6 @@ LibraryScope::~LibraryScope()
 
 SQLite::Database& LibraryScope::db() const { return *g_db; }
 
-bool OpenLibrary(const QString& path) { return openConnection(path); }
-
-void CloseLibrary()
-{
-    if (g_openScopes == 0)
-        endOperation();
-}
-
 void ShutdownLibrary()
 {
     g_db.reset();

@@ -42,10 +42,6 @@ private:
     bool m_open = false;
 };
 
-// The older pair, for callers not yet holding a LibraryScope: OpenLibrary opens as a scope does,
-// CloseLibrary ends the operation as the end of an outermost scope does.
-bool OpenLibrary(const QString& path);
-void CloseLibrary();
 // Really close the connection (tests, and before the file is replaced or deleted).
 void ShutdownLibrary();
 // The one connection of this process (LibraryConnection). Only valid while the library is open.

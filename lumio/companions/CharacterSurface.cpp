@@ -43,10 +43,11 @@ namespace chars {
 long long CountCharacters(const QString& libraryPath, const QString& category)
 {
     long long count = 0;
-    if (!store::OpenLibrary(libraryPath))
+    const store::LibraryScope library(libraryPath);
+    if (!library)
         return 0;
     try {
-        SQLite::Statement q(store::LibraryConnection(), "SELECT COUNT(*) FROM TSZF WHERE FL=?");
+        SQLite::Statement q(library.db(), "SELECT COUNT(*) FROM TSZF WHERE FL=?");
         q.bind(1, category.toStdString());
         if (q.executeStep())
             count = q.getColumn(0).getInt64();
@@ -54,7 +55,6 @@ long long CountCharacters(const QString& libraryPath, const QString& category)
         qCWarning(lcStore) << "counting the character entries of" << category << "failed:" << e.what();
         count = 0;
     }
-    store::CloseLibrary();
     return count;
 }
 
@@ -62,10 +62,13 @@ QList<CharacterEntry> CharacterEntries(const QString& libraryPath, const QString
                                        long long last)
 {
     QList<CharacterEntry> out;
-    if (first < 1 || last < first || !store::OpenLibrary(libraryPath))
+    if (first < 1 || last < first)
+        return out;
+    const store::LibraryScope library(libraryPath);
+    if (!library)
         return out;
     try {
-        SQLite::Statement q(store::LibraryConnection(),
+        SQLite::Statement q(library.db(),
                             "SELECT MC, SM FROM TSZF WHERE FL=? ORDER BY ID LIMIT ? OFFSET ?");
         q.bind(1, category.toStdString());
         q.bind(2, static_cast<int64_t>(last - first + 1));
@@ -81,7 +84,6 @@ QList<CharacterEntry> CharacterEntries(const QString& libraryPath, const QString
         qCWarning(lcStore) << "reading the character entries" << first << "to" << last << "of" << category
                            << "failed:" << e.what();
     }
-    store::CloseLibrary();
     return out;
 }
 

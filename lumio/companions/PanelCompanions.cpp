@@ -1,5 +1,6 @@
 #include "lumio/companions/PanelCompanions.h"
 
+#include "common/log/Log.h"
 #include "common/store/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/SkinnedFrame.h"
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLibrary>
+
+#include <unistd.h>
 
 namespace lumio {
 
@@ -127,6 +130,17 @@ ToolPageFactory ModuleToolPages(const QString& modulePath)
         // Loaded once and kept for the life of the program: its pages live as long.
         static QLibrary* module = nullptr;
         static MakeToolPageFn make = nullptr;
+        static const bool engineCanStart =
+            BrowserEngineCanStart(::geteuid() == 0, qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX"),
+                                  qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"));
+        if (!engineCanStart) {
+            static const bool told = [] {
+                qCWarning(lcPanel) << "the browser engine does not run as root with its sandbox on; tools open in the browser";
+                return true;
+            }();
+            Q_UNUSED(told);
+            return {};
+        }
         if (!module) {
             module = new QLibrary(modulePath);
             make = reinterpret_cast<MakeToolPageFn>(module->resolve(MakeToolPageSymbol));
@@ -138,6 +152,16 @@ ToolPageFactory ModuleToolPages(const QString& modulePath)
         return make(WebAddress(homeAddress), frame,
                     [](const QUrl& address) { PanelCompanions::OpenInBrowser(address.toString()); });
     };
+}
+
+bool BrowserEngineCanStart(bool runByRoot, const QString& disableSandbox, const QString& chromiumFlags)
+{
+    if (!runByRoot)
+        return true;
+    const QString off = disableSandbox.trimmed();
+    if (!off.isEmpty() && off != QLatin1String("0"))
+        return true;
+    return chromiumFlags.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("--no-sandbox"));
 }
 
 PanelCompanions* InstallCompanions(Form1& panel)

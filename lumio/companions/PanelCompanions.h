@@ -24,6 +24,11 @@ using ToolPageFactory = std::function<ToolPageHandle(QWidget* frame, const QStri
 
 // Tool pages from the module at `modulePath` (without its suffix), loaded at the first call.
 ToolPageFactory ModuleToolPages(const QString& modulePath);
+// Whether the browser engine can start in this process. Run by root it refuses its sandbox and
+// ends the whole program, unless the sandbox was switched off on purpose (the engine's own
+// QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS); the tools then
+// open in the user's browser instead.
+bool BrowserEngineCanStart(bool runByRoot, const QString& disableSandbox, const QString& chromiumFlags);
 
 class PanelCompanions : public QObject {
     Q_OBJECT

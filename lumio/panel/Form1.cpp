@@ -401,10 +401,8 @@ void Form1::openMenu(short kind)
     QStringList entries, tags;
     switch (kind) {
     case CategoryMenu:
-        if (store::OpenLibrary(Program().LibraryPath)) {
+        if (const store::LibraryScope library(Program().LibraryPath); library)
             entries = store::CategoryNames();
-            store::CloseLibrary();
-        }
         break;
     case CharacterMenu:
         entries = CharacterCategoryEntries();
@@ -529,12 +527,12 @@ void Form1::itemCommand(int index)
     case 2: {
         const bool forward = index == 1;
         const int listEnd = m_listing->Searching() ? editing::NoListEnd : state.ListEnd;
-        if (!store::OpenLibrary(Program().LibraryPath))
+        editing::MoveResult moved;
+        if (const store::LibraryScope library(Program().LibraryPath); library)
+            moved = forward ? editing::MoveForward(library.db(), actedItem())
+                            : editing::MoveBack(library.db(), actedItem(), listEnd);
+        else
             return;
-        SQLite::Database& db = store::LibraryConnection();
-        const editing::MoveResult moved =
-            forward ? editing::MoveForward(db, actedItem()) : editing::MoveBack(db, actedItem(), listEnd);
-        store::CloseLibrary();
         if (moved.outcome == editing::Outcome::Done)
             followMove(forward, moved);
         break;
@@ -549,11 +547,11 @@ void Form1::itemCommand(int index)
         break;
     case 7: {
         const auto confirm = [this] { return MM_TS::ask(this, QStringLiteral("确定要删除选定的表情吗？")) == QLatin1String("YES"); };
-        if (!store::OpenLibrary(Program().LibraryPath))
+        editing::DeleteResult deleted;
+        if (const store::LibraryScope library(Program().LibraryPath); library)
+            deleted = editing::DeleteItems(library.db(), Program().AppFolder, {actedItem()}, confirm);
+        else
             return;
-        const editing::DeleteResult deleted =
-            editing::DeleteItems(store::LibraryConnection(), Program().AppFolder, {actedItem()}, confirm);
-        store::CloseLibrary();
         if (deleted.outcome == editing::Outcome::Done)
             reloadPage();
         break;
@@ -599,10 +597,8 @@ void Form1::followMove(bool forward, const editing::MoveResult& moved)
 void Form1::openMoveToSubmenu()
 {
     QStringList categories;
-    if (store::OpenLibrary(Program().LibraryPath)) {
+    if (const store::LibraryScope library(Program().LibraryPath); library)
         categories = store::CategoryNamesExceptSeries();
-        store::CloseLibrary();
-    }
     MenuSpec spec = MenuSpecFor(CategoryMenu);
     m_submenu->build(spec, categories);
     // Opened where the item menu's "移动到" entry stood, pushed inside the panel.
@@ -616,10 +612,8 @@ void Form1::onSubmenuEntry(int index)
     m_submenu->hide();
     if (m_ActedCell < 0 || m_listing->PageItems()[m_ActedCell].tag.isEmpty())
         return;
-    if (store::OpenLibrary(Program().LibraryPath)) {
-        editing::MoveToCategory(store::LibraryConnection(), actedItem(), target);
-        store::CloseLibrary();
-    }
+    if (const store::LibraryScope library(Program().LibraryPath); library)
+        editing::MoveToCategory(library.db(), actedItem(), target);
     reloadPage();
 }
 

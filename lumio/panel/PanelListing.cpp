@@ -44,14 +44,13 @@ void PanelListing::selectPage(int page)
 void PanelListing::CountPages(const QString& category)
 {
     long long count = 0;
-    if (store::OpenLibrary(m_libraryPath)) {
+    if (const store::LibraryScope library(m_libraryPath); library) {
         if (searching())
             count = store::SearchDescriptions(m_view.searchBoxText(), 1, 0).total;
         else if (m_state.SearchMode == -1 || category != SeriesCategory)
             count = store::CategoryLength(category);
         else
             count = store::CountSeries();
-        store::CloseLibrary();
     }
     m_state.PageCount = store::PagesFor(count);
 }
@@ -59,10 +58,8 @@ void PanelListing::CountPages(const QString& category)
 void PanelListing::CountSeriesPages(const QString& seriesName)
 {
     long long count = 0;
-    if (store::OpenLibrary(m_libraryPath)) {
+    if (const store::LibraryScope library(m_libraryPath); library)
         count = store::CountSeriesMembers(seriesName);
-        store::CloseLibrary();
-    }
     m_state.PageCount = store::PagesFor(count);
 }
 
@@ -140,7 +137,7 @@ bool PanelListing::ld2(int first, int last, QString& message)
         // Search view; with an empty box it lists the current category instead.
         std::vector<store::ListedItem> rows;
         bool any = false;
-        if (store::OpenLibrary(m_libraryPath)) {
+        if (const store::LibraryScope library(m_libraryPath); library) {
             if (searching()) {
                 const auto found = store::SearchDescriptions(m_view.searchBoxText(), first, last);
                 any = found.total > 0;
@@ -157,12 +154,12 @@ bool PanelListing::ld2(int first, int last, QString& message)
         clearCells();
         for (size_t i = 0; i < rows.size() && i < m_items.size(); ++i)
             place(static_cast<int>(i), rows[i], true);
-        store::CloseLibrary();
         return true;
     }
 
     clearCells();
-    if (!store::OpenLibrary(m_libraryPath)) {
+    const store::LibraryScope library(m_libraryPath);
+    if (!library) {
         m_state.ListEnd = 1;
         return true;
     }
@@ -180,14 +177,14 @@ bool PanelListing::ld2(int first, int last, QString& message)
         for (size_t i = 0; i < rows.size() && i < m_items.size(); ++i)
             place(static_cast<int>(i), rows[i], false);
     }
-    store::CloseLibrary();
     return true;
 }
 
 void PanelListing::LD_XL(int first, int last, const QString& seriesName)
 {
     clearCells();
-    if (!store::OpenLibrary(m_libraryPath)) {
+    const store::LibraryScope library(m_libraryPath);
+    if (!library) {
         m_state.ListEnd = 1;
         return;
     }
@@ -195,7 +192,6 @@ void PanelListing::LD_XL(int first, int last, const QString& seriesName)
     const auto rows = store::ReadSeriesMembers(seriesName, first, last);
     for (size_t i = 0; i < rows.size() && i < m_items.size(); ++i)
         place(static_cast<int>(i), rows[i], true);
-    store::CloseLibrary();
 }
 
 void PanelListing::PreviousPage()

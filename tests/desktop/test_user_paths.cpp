@@ -11,6 +11,7 @@
 #include "common/store/Settings.h"
 #include "common/ui/SkinLayout.h"
 #include "lumio/companions/CharacterLayout.h"
+#include "lumio/companions/LinkTables.h"
 #include "lumio/panel/MenuBox.h"
 #include "lumio/panel/MenuLayout.h"
 #include "lumio/panel/PanelGrid.h"
@@ -146,6 +147,16 @@ class TestUserPaths : public QObject {
         return nextPastedFile(before);
     }
 
+    // The last address the desktop was asked to open.
+    QString lastOpened() const
+    {
+        QFile f(m_openedUrls);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+        return QString::fromUtf8(lines.last());
+    }
+
     // ---- menus ----
     // Opens a label menu with a click on `opener` and travels onto `entry` of the list `entries`
     // laid out as the menu of `kind` lays them, at `boxTopLeft` in the panel. Returns where the
@@ -230,14 +241,14 @@ private slots:
         const QString data = m_home.path() + "/data";
         m_folder = data + "/Lumio/";
         QVERIFY(InstallDefaultLibrary(m_folder));
+        store::ShutdownLibrary();
+        const QString sample = value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
+        const QString thumb = value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
+        QVERIFY(!sample.isEmpty());
+        QDir().mkpath(m_folder + "FACE/test");
         {
-            QVERIFY(store::OpenLibrary(m_folder + "dat.db"));
-            SQLite::Database& d = store::LibraryConnection();
-            const QString sample = value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
-            const QString thumb = value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
-            QVERIFY(!sample.isEmpty());
-            QDir().mkpath(m_folder + "FACE/test");
-            {
+            SQLite::Database d((m_folder + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
+            SQLite::Transaction tx(d);
             SQLite::Statement fl(d, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,(SELECT MAX(XH)+1 FROM FL))");
             fl.bind(1, TestCategory.toStdString());
             fl.exec();
@@ -254,8 +265,7 @@ private slots:
                 q.bind(5, file.toStdString());
                 q.exec();
             }
-            }
-            store::ShutdownLibrary();
+            tx.commit();
         }
         store::SetSettingsPath(m_folder + "sys.ini");
         store::IniWrite("set", "TKWZ", "0"); // docked on the right of the chat window
@@ -286,6 +296,10 @@ private slots:
         env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
         env.insert("PATH", bin + ":" + env.value("PATH"));
         env.remove("QT_QPA_PLATFORM");
+        // The tests run as root, where the tool page's browser engine starts only without its
+        // sandbox (a user's Lumio keeps it).
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
         m_lumio.setProcessEnvironment(env);
         m_lumio.setProcessChannelMode(QProcess::ForwardedChannels);
         m_lumio.start(QStringLiteral(LUMIO_PROGRAM), {});
@@ -552,10 +566,36 @@ private slots:
     {
         m_user.click(at(skin::Form1.captions[4].rect.center())); // 帮助
         m_user.click(entryOf(SystemMenu, SystemMenuEntries(), "使用帮助", MenuSpecFor(SystemMenu).position));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_openedUrls), 5000);
-        QFile f(m_openedUrls);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY2(f.readAll().trimmed().endsWith("tool/bz.html"), "the help page was not opened");
+        QTRY_VERIFY_WITH_TIMEOUT(lastOpened().endsWith("tool/bz.html"), 5000);
+    }
+
+    void content_link_menu_opens_the_page()
+    {
+        const QList<ContentLink> links = ContentLinks(store::SiteBase(), store::IniRead("set", "QQGDNR"));
+        QVERIFY(links.size() > 2);
+        QStringList names;
+        for (const ContentLink& link : links)
+            names << link.name;
+        m_user.click(at(skin::Form1.captions[3].rect.center())); // QQ资源
+        m_user.click(entryOf(ContentLinkMenu, names, links.at(2).name, MenuSpecFor(ContentLinkMenu).position));
+        QTRY_COMPARE_WITH_TIMEOUT(lastOpened(), links.at(2).address, 5000);
+    }
+
+    void tools_tab_and_its_menu()
+    {
+        m_user.click(at(skin::Form1.captions[2].rect.center())); // 小工具
+        // The tab's page lies over the grid and the page controls; its cover hides the selector.
+        const QList<ToolLink> tools = ToolLinks(store::SiteBase(), store::IniRead("set", "QQGJFL"));
+        QStringList captions;
+        for (const ToolLink& tool : tools)
+            captions << tool.caption;
+        const auto outside = std::find_if(tools.begin(), tools.end(), [](const ToolLink& t) { return !t.opensInside(); });
+        QVERIFY(outside != tools.end());
+        m_user.click(at(elementRect(skin::Form1, "Image5").center()));
+        m_user.click(entryOf(ToolMenu, captions, outside->caption, MenuSpecFor(ToolMenu).position));
+        QTRY_COMPARE_WITH_TIMEOUT(lastOpened(), outside->address, 5000);
+        m_user.click(at(skin::Form1.captions[0].rect.center())); // back to the pictures
+        QCOMPARE(sendCell(0), fileOf(categoryOrder(TestCategory).at(0)));
     }
 
     void display_mode_menu_docks_on_the_left()

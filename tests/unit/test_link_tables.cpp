@@ -2,6 +2,7 @@
 // sys.ini, and which addresses are handed to a browser at all.
 
 #include "lumio/companions/LinkTables.h"
+#include "lumio/companions/PanelCompanions.h"
 
 #include <QtTest>
 
@@ -15,6 +16,28 @@ class TestLinkTables : public QObject {
     Q_OBJECT
 
 private slots:
+    void browserEngineStartsWhereItCan_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<QString>("disableSandbox");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("a user") << false << "" << "" << true;
+        QTest::newRow("root, sandbox on") << true << "" << "" << false;
+        QTest::newRow("root, switched off as \"0\"") << true << "0" << "" << false;
+        QTest::newRow("root, sandbox switched off") << true << "1" << "" << true;
+        QTest::newRow("root, --no-sandbox among flags") << true << "" << "--disable-gpu --no-sandbox" << true;
+        QTest::newRow("root, a flag that only looks like it") << true << "" << "--no-sandboxing" << false;
+    }
+    void browserEngineStartsWhereItCan()
+    {
+        QFETCH(bool, root);
+        QFETCH(QString, disableSandbox);
+        QFETCH(QString, flags);
+        QFETCH(bool, starts);
+        QCOMPARE(BrowserEngineCanStart(root, disableSandbox, flags), starts);
+    }
+
     void builtInTools()
     {
         const auto tools = ToolLinks(Site, QString());

@@ -68,7 +68,9 @@ private slots:
         Program().SettingsPath = folder + QStringLiteral("sys.ini");
         Program().settings = AppSettings();
         store::SetSettingsPath(Program().SettingsPath);
-        QVERIFY(store::OpenLibrary(Program().LibraryPath));
+        {
+        const store::LibraryScope library(Program().LibraryPath);
+        QVERIFY(library);
         addCategory(QStringLiteral("系列"));
         for (int s = 1; s <= 3; ++s)
             for (int m = 1; m <= 2; ++m)
@@ -78,7 +80,7 @@ private slots:
         addCategory(QStringLiteral("动物"));
         for (int i = 1; i <= 55; ++i)
             addPicture(QStringLiteral("动物"), i, QStringLiteral("a%1").arg(i), {}, 0, folder);
-        store::CloseLibrary();
+        }
 
         m_desktop = std::make_unique<FakeDesktop>();
         m_desktop->online = false;
