@@ -210,6 +210,27 @@ class TestUserPaths : public QObject {
         m_user.click(entryOf(ItemMenu, ItemMenuEntries(), entry, box));
     }
 
+    // "移动到" in a cell's item menu opens the submenu of categories beside it; the hand goes
+    // over to it and clicks `category`.
+    void moveToCategory(int cell, const QString& category)
+    {
+        const QPoint box = itemMenuAt(cell);
+        m_user.click(entryOf(ItemMenu, ItemMenuEntries(), "移动到", box));
+        QStringList targets = categories();
+        targets.removeAll(store::SeriesCategory);
+        QList<QSize> sizes;
+        for (const QString& e : ItemMenuEntries())
+            sizes << MenuBox::EntrySize(e);
+        const QPoint anchor = box + LayOutVertical(MenuSpecFor(ItemMenu).vertical, sizes).entries[2].topLeft();
+        const QPoint submenu = SubmenuPosition(anchor, boxSize(CategoryMenu, targets), PanelSize);
+        m_user.click(entryOf(CategoryMenu, targets, category, submenu));
+    }
+    std::optional<XUser::Window> message(int timeoutMs = 5000)
+    {
+        return m_user.waitForWindow([&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.title == "提示"; },
+                                    timeoutMs);
+    }
+
     // The yes/no box of the program, once it is up.
     std::optional<XUser::Window> question()
     {
@@ -415,19 +436,7 @@ private slots:
     void item_menu_moves_to_another_category()
     {
         const QString moved = categoryOrder(TestCategory).at(5);
-        const QPoint box = itemMenuAt(5);
-        // "移动到" opens the submenu of categories beside it; the hand goes over to it.
-        m_user.click(entryOf(ItemMenu, ItemMenuEntries(), "移动到", box));
-        QStringList targets = categories();
-        targets.removeAll(store::SeriesCategory);
-        const QPoint anchor = box + LayOutVertical(MenuSpecFor(ItemMenu).vertical, [&] {
-                                        QList<QSize> sizes;
-                                        for (const QString& e : ItemMenuEntries())
-                                            sizes << MenuBox::EntrySize(e);
-                                        return sizes;
-                                    }()).entries[2].topLeft();
-        const QPoint submenu = SubmenuPosition(anchor, boxSize(CategoryMenu, targets), PanelSize);
-        m_user.click(entryOf(CategoryMenu, targets, OtherCategory, submenu));
+        moveToCategory(5, OtherCategory);
         QTRY_COMPARE(value("SELECT FL FROM TX WHERE SM=?", {moved}).toString(), OtherCategory);
     }
 
@@ -525,19 +534,15 @@ private slots:
         m_user.key("a", {"Control_L"});
         m_user.type("nothingatall");
         m_user.click(at(elementRect(skin::Form1, "Image8").center()));
-        const auto message = m_user.waitForWindow([&](const XUser::Window& w) {
-            return w.pid == m_lumio.processId() && w.title == "提示";
-        });
-        QVERIFY2(message, "a search without a match said nothing");
+        QVERIFY2(message(), "a search without a match said nothing");
         m_user.key("Return");
         QVERIFY(m_user.waitUntilGone([&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.title == "提示"; }));
-        // The page buttons serve the listing again, without the message.
-        chooseCategory(TestCategory);
-        m_user.click(at(elementRect(skin::Form1, "Picture5").center()));
-        XUser::rest(300);
-        QVERIFY(!m_user.waitForWindow([&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.title == "提示"; }, 300));
-        QCOMPARE(sendCell(0), fileOf(categoryOrder(TestCategory).at(54)));
-        m_user.click(at(elementRect(skin::Form1, "Picture4").center()));
+        // The search is over: the next reload (here after a move out of the category) lists the
+        // category again instead of repeating the message.
+        const QString second = categoryOrder(TestCategory).at(1);
+        moveToCategory(0, OtherCategory);
+        QVERIFY2(!message(1000), "the message came again");
+        QCOMPARE(sendCell(0), fileOf(second));
     }
 
     void character_tab_and_its_category_menu()
