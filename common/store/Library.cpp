@@ -191,9 +191,8 @@ void bindText(SQLite::Statement& s, int i, const QString& v, bool nullWhenEmpty)
         s.bind(i, u8(v));
 }
 
-// Reads the update's TX rows and inserts them so that positions stay dense: rows added to an
-// existing category follow its last position; series are renumbered inside themselves.
-void mergeRows(SQLite::Database& db)
+// The update's TX rows in the order they are merged: by category, then series by series.
+std::vector<UpdateRow> readUpdateRows(SQLite::Database& db)
 {
     static const char* columns[] = {"ID", "FL", "SM", "XH", "LJ", "YTLJ", "SLTLJ", "XLMC", "XLXH", "BCBZ", "TPID"};
     for (const char* c : columns) {
@@ -219,9 +218,13 @@ void mergeRows(SQLite::Database& db)
         r.tpid = optInt(read.getColumn(10));
         rows.push_back(std::move(r));
     }
+    return rows;
+}
 
-    // Every row must name an existing category: unknown ones are added as user categories at
-    // the end of the category order.
+// Every row must name an existing category: unknown ones are added as user categories at the end
+// of the category order.
+void addMissingCategories(SQLite::Database& db, const std::vector<UpdateRow>& rows)
+{
     long long nextFlXh = db.execAndGet("SELECT COALESCE(MAX(XH),0) FROM FL").getInt64() + 1;
     SQLite::Statement flExists(db, "SELECT 1 FROM FL WHERE MC=?");
     SQLite::Statement flInsert(db, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,?)");
@@ -239,7 +242,13 @@ void mergeRows(SQLite::Database& db)
         }
         known.insert(r.fl);
     }
+}
 
+// Inserts the rows so that positions stay dense: rows added to an existing category follow its
+// last position; series are renumbered inside themselves. An ID the library already uses is left
+// for SQLite to choose.
+void insertUpdateRows(SQLite::Database& db, const std::vector<UpdateRow>& rows)
+{
     SQLite::Statement maxXh(db, "SELECT COALESCE(MAX(XH),0) FROM TX WHERE FL=?");
     SQLite::Statement idTaken(db, "SELECT 1 FROM TX WHERE ID=?");
     SQLite::Statement insert(db, "INSERT INTO TX(ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID) "
@@ -294,6 +303,18 @@ void mergeRows(SQLite::Database& db)
     }
 }
 
+// The update brings the whole series category: the library's series go, and every other fixed
+// category becomes a user category.
+void dropSeriesAndReleaseCategories(SQLite::Database& db)
+{
+    SQLite::Statement dropSeries(db, "DELETE FROM TX WHERE FL=?");
+    dropSeries.bind(1, u8(SeriesCategory));
+    dropSeries.exec();
+    SQLite::Statement release(db, "UPDATE FL SET LX=1 WHERE MC<>? AND LX=0");
+    release.bind(1, u8(SeriesCategory));
+    release.exec();
+}
+
 // Attaches the update file and merges it in one transaction; false when anything failed, and the
 // library is then as it was.
 bool mergeInto(SQLite::Database& db, const QString& updatePath)
@@ -305,9 +326,10 @@ bool mergeInto(SQLite::Database& db, const QString& updatePath)
         attach.exec();
         try {
             SQLite::Transaction tx(db);
-            db.exec("DELETE FROM TX WHERE FL='系列'");
-            db.exec("UPDATE FL SET LX=1 WHERE MC<>'系列' AND LX=0");
-            mergeRows(db);
+            dropSeriesAndReleaseCategories(db);
+            const std::vector<UpdateRow> rows = readUpdateRows(db);
+            addMissingCategories(db, rows);
+            insertUpdateRows(db, rows);
             tx.commit();
             ok = true;
         } catch (const std::exception& e) {
