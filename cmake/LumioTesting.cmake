@@ -1,5 +1,7 @@
-# lumio_add_test(<name> SOURCES <files...> LIBS <targets...> LABEL unit|widget|desktop|net|web)
-# One executable per test class; the label decides the environment it runs in.
+# lumio_add_test(<name> SOURCES <files...> LIBS <targets...> LABEL unit|widget|desktop|net|web
+#                [TIMEOUT <s>] [FIXTURES <names...>] [ENV <VAR=value...>])
+# One executable per test class; the label decides the environment it runs in. A desktop test also
+# gets the shared X server, the fake chat window's path as LUMIO_FAKE_CHAT and the X focus lock.
 set(LUMIO_TEST_DISPLAY ":87" CACHE STRING "X display the desktop-test fixture starts Xvfb on")
 
 function(lumio_add_test name)
@@ -30,6 +32,9 @@ function(lumio_add_test name)
   endif()
   if(T_LABEL STREQUAL "desktop")
     # Focus and window-manager timing on the shared X server: nothing else runs beside them.
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK XServerFocus)
+    # Every desktop test may put a small chat window on the screen (tests/support/fake_chat.cpp).
+    target_compile_definitions(${name} PRIVATE LUMIO_FAKE_CHAT="$<TARGET_FILE:fake_chat>")
+    add_dependencies(${name} fake_chat)
   endif()
 endfunction()
