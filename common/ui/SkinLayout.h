@@ -15,6 +15,8 @@ inline constexpr QRgb Light = 0xDBEE81;    // highlights
 inline constexpr QRgb Lime = 0xCADE1F;     // inner frames
 inline constexpr QRgb Green = 0x6CA22B;    // outer frames, title bands
 inline constexpr QRgb Orange = 0xFA6900;   // pointed-at faces, the hover frame
+inline constexpr QRgb MenuText = 0x879617; // entries of the category menu, the menu highlight's border
+inline constexpr QRgb GridLine = 0xCBDE21; // the ruled grid of the character page
 inline constexpr QRgb FieldText = 0x869518; // text of the windows' text boxes
 inline constexpr QRgb LabelText = 0x83B836; // message and option labels
 

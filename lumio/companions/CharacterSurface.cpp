@@ -1,32 +1,27 @@
 #include "lumio/companions/CharacterSurface.h"
 
-#include "common/log/Log.h"
+#include "common/store/CharacterListing.h"
 #include "common/store/Library.h"
-#include "common/ui/MM_TS.h"
 #include "common/ui/Skin.h"
+#include "common/ui/SkinLayout.h"
+#include "lumio/panel/Delivery.h"
 #include "lumio/store/Program.h"
 #include "platform/Desktop.h"
-#include "platform/PasteSequence.h"
-#include "platform/WindowSystem.h"
 
-#include <QClipboard>
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cmath>
 
 namespace lumio {
 
 namespace {
-const QColor GridColour = QColor::fromRgb(0xCBDE21);
-const QColor TextColour = QColor::fromRgb(0x869419);
-const QColor FrameColour = QColor::fromRgb(0x869419); // `ShTSZF` and the tip's frame
-const QColor TipTextColour = QColor::fromRgb(0xFA6900);
+const QColor GridColour = QColor::fromRgb(skin::GridLine);
+const QColor TextColour = QColor::fromRgb(skin::Olive);
+const QColor FrameColour = QColor::fromRgb(skin::Olive); // `ShTSZF` and the tip's frame
+const QColor TipTextColour = QColor::fromRgb(skin::Orange);
 constexpr int TextPixels = 12;
 
 QRectF ToPixels(const QRectF& twips)
@@ -36,58 +31,11 @@ QRectF ToPixels(const QRectF& twips)
 }
 } // namespace
 
-// ---- the library -----------------------------------------------------------------------------
-
-namespace chars {
-
-long long CountCharacters(const QString& libraryPath, const QString& category)
+long long chars::CountCharacters(const QString& libraryPath, const QString& category)
 {
-    long long count = 0;
     const store::LibraryScope library(libraryPath);
-    if (!library)
-        return 0;
-    try {
-        SQLite::Statement q(library.db(), "SELECT COUNT(*) FROM TSZF WHERE FL=?");
-        q.bind(1, category.toStdString());
-        if (q.executeStep())
-            count = q.getColumn(0).getInt64();
-    } catch (const std::exception& e) {
-        qCWarning(lcStore) << "counting the character entries of" << category << "failed:" << e.what();
-        count = 0;
-    }
-    return count;
+    return library ? store::countCharacters(category) : 0;
 }
-
-QList<CharacterEntry> CharacterEntries(const QString& libraryPath, const QString& category, long long first,
-                                       long long last)
-{
-    QList<CharacterEntry> out;
-    if (first < 1 || last < first)
-        return out;
-    const store::LibraryScope library(libraryPath);
-    if (!library)
-        return out;
-    try {
-        SQLite::Statement q(library.db(),
-                            "SELECT MC, SM FROM TSZF WHERE FL=? ORDER BY ID LIMIT ? OFFSET ?");
-        q.bind(1, category.toStdString());
-        q.bind(2, static_cast<int64_t>(last - first + 1));
-        q.bind(3, static_cast<int64_t>(first - 1));
-        while (q.executeStep()) {
-            CharacterEntry e;
-            e.text = QString::fromStdString(q.getColumn(0).getString());
-            e.description = QString::fromStdString(q.getColumn(1).getString()); // NULL reads as ""
-            out << e;
-        }
-    } catch (const std::exception& e) {
-        // An unreadable page draws as an empty grid.
-        qCWarning(lcStore) << "reading the character entries" << first << "to" << last << "of" << category
-                           << "failed:" << e.what();
-    }
-    return out;
-}
-
-} // namespace chars
 
 // ---- the hover frame and the tip ----------------------------------------------------------------
 
@@ -229,7 +177,9 @@ void CharacterSurface::LD4(long long first, long long last)
 {
     const chars::Grid g = grid();
     const int cells = chars::CellsFor(m_category);
-    const auto entries = chars::CharacterEntries(Program().LibraryPath, m_category, first, last);
+    QList<store::CharacterEntry> entries;
+    if (const store::LibraryScope library(Program().LibraryPath); library)
+        entries = store::readCharacters(m_category, first, last);
 
     m_texts = QStringList(cells);
     m_descriptions = QStringList(cells);
@@ -343,52 +293,26 @@ CharacterSurface::ClickResult CharacterSurface::click()
     if (text.isEmpty())
         return ClickResult::Nothing;
 
-    auto* data = new QMimeData;
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data);
-    // A paste still waiting for an earlier click would now send this text, maybe elsewhere.
-    platform::PasteSequence::shared().cancel();
-
-    if (Program().settings.TKWZ == 2) {
-        MM_TS::notify(window(), CopiedNotice, true);
+    // The character page says "字符" where the picture page says "表情"; where the text goes is
+    // the delivery's rule, the same for both.
+    const DeliveryResult result =
+        Delivery::sendText(window(), text, CopiedNotice, this, [this](bool pasted) {
+            emit sent(pasted ? ClickResult::Pasted : ClickResult::NotSent);
+        });
+    switch (result) {
+    case DeliveryResult::Waiting:
+        return ClickResult::Waiting;
+    case DeliveryResult::NoticeShown:
         return ended(ClickResult::NoticeShown);
+    default:
+        return ended(ClickResult::NotSent);
     }
-    return pasteBeside();
 }
 
 CharacterSurface::ClickResult CharacterSurface::ended(ClickResult result)
 {
     emit sent(result);
     return result;
-}
-
-CharacterSurface::ClickResult CharacterSurface::pasteBeside()
-{
-    auto& windows = platform::windowSystem();
-    const auto panel = static_cast<platform::WindowId>(window()->winId());
-    const int TKWZ = Program().settings.TKWZ;
-    platform::WindowId target = 0;
-    if (TKWZ == 0 || TKWZ == 1) {
-        // The window system's idea of where the panel is: the toolkit's can lag behind a move.
-        QRect frame = windows.describe(panel).frame;
-        if (!frame.isValid() || frame.isEmpty())
-            frame = window()->frameGeometry();
-        const QPoint point = TKWZ == 0
-            ? QPoint(frame.left() - ChatPointOffsetX, frame.top() + ChatPointOffsetY)
-            : QPoint(frame.left() + frame.width() + ChatPointOffsetX, frame.top() + ChatPointOffsetY);
-        target = windows.topLevelAt(point);
-        if (target && target != panel)
-            windows.activate(target);
-    } else {
-        target = windows.foreground().id;
-    }
-    // Never into the panel itself: the keys would land in its own search box.
-    if (!target || target == panel)
-        return ended(ClickResult::NotSent);
-    platform::PasteSequence::shared().start(target, this, [this](platform::PasteOutcome outcome) {
-        emit sent(outcome == platform::PasteOutcome::Pasted ? ClickResult::Pasted : ClickResult::NotSent);
-    });
-    return ClickResult::Waiting;
 }
 
 } // namespace lumio

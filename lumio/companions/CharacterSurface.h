@@ -18,13 +18,6 @@ namespace lumio {
 namespace chars {
 // The number of TSZF rows of a category in the library at `libraryPath` (0 when it cannot be read).
 long long CountCharacters(const QString& libraryPath, const QString& category);
-struct CharacterEntry {
-    QString text;        // MC: what is copied
-    QString description; // SM, "" when null
-};
-// Entries at 1-based positions first … last of the category's list, in ID order.
-QList<CharacterEntry> CharacterEntries(const QString& libraryPath, const QString& category, long long first,
-                                       long long last);
 } // namespace chars
 
 namespace chars_detail {
@@ -48,9 +41,6 @@ public:
     static inline const QString CopiedNotice = QStringLiteral("字符已经复制到剪贴板");
     // The working set is handed back this often while the program runs.
     static constexpr int TrimIntervalMs = 30000;
-    // The chat window is looked for this far beside the panel and this far below its top.
-    static constexpr int ChatPointOffsetX = 150;
-    static constexpr int ChatPointOffsetY = 5;
 
     explicit CharacterSurface(QWidget* parent = nullptr);
     ~CharacterSurface() override;
@@ -112,7 +102,6 @@ protected:
 private:
     QSize twipSize() const;
     QWidget* tipParent() const;
-    ClickResult pasteBeside();
     ClickResult ended(ClickResult result);
 
     QString m_category = chars::DefaultCategory;

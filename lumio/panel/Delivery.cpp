@@ -54,6 +54,25 @@ QString PictureMimeType(const QByteArray& format)
     return {};
 }
 
+// The panel's own window: never a paste target.
+platform::WindowId WindowOf(const QWidget* panel)
+{
+    return panel ? static_cast<platform::WindowId>(panel->window()->winId()) : 0;
+}
+
+// The panel's outer rectangle on the screen, as the window system sees it.
+QRect FrameOf(const QWidget* panel)
+{
+    if (!panel)
+        return {};
+    // Under a window manager the toolkit's idea of the position can be stale just after a move;
+    // the window system's answer is the one the chat window is found with.
+    const platform::WindowInfo info = platform::windowSystem().describe(WindowOf(panel));
+    if (info.frame.isValid() && !info.frame.isEmpty())
+        return info.frame;
+    return panel->window()->frameGeometry();
+}
+
 } // namespace
 
 bool CopyFilesToClipboard(const QStringList& paths)
@@ -212,25 +231,53 @@ DeliveryResult Delivery::deliver(const QString& path)
     // When the picture cannot be read, whatever the clipboard held before must not be pasted.
     if (!CopyPictureToClipboard(path))
         return DeliveryResult::NotCopied;
-    // A paste still waiting for an earlier click would now send this picture, maybe elsewhere.
+    const DeliveryResult result =
+        sendClipboard(m_panel, CopiedNotice, this, [this, path](bool pasted) { pasteEnded(path, pasted); });
+    return result == DeliveryResult::Waiting ? result : ended(path, result);
+}
+
+DeliveryResult Delivery::sendClipboard(QWidget* panel, const QString& notice, QObject* context,
+                                       std::function<void(bool pasted)> done)
+{
+    // A paste still waiting for an earlier click would now send the new content, maybe elsewhere.
     platform::PasteSequence::shared().cancel();
 
-    auto& windows = platform::windowSystem();
     const int TKWZ = Program().settings.TKWZ; // where the chat window stands: 0 left of the panel, 1 right, 2 none
-    if (TKWZ == 2)
-        return ended(path, showCopiedNotice());
-    if (TKWZ == 0 || TKWZ == 1) {
-        const QRect panel = panelFrame();
-        const QPoint point = TKWZ == 0 ? QPoint(panel.left() - ChatPointOffsetX, panel.top() + ChatPointOffsetY)
-                                       : QPoint(panel.left() + panel.width() + ChatPointOffsetX,
-                                                panel.top() + ChatPointOffsetY);
-        const platform::WindowId chat = windows.topLevelAt(point);
-        if (chat && chat != panelWindow())
-            windows.activate(chat);
-        return pasteInto(chat, path);
+    if (TKWZ == 2) {
+        MM_TS::notify(panel, notice, true);
+        return DeliveryResult::NoticeShown;
     }
-    // No place beside the panel is known: the window in front gets the keys.
-    return pasteInto(windows.foreground().id, path);
+    auto& windows = platform::windowSystem();
+    const platform::WindowId self = WindowOf(panel);
+    platform::WindowId target = 0;
+    if (TKWZ == 0 || TKWZ == 1) {
+        const QRect frame = FrameOf(panel);
+        const QPoint point = TKWZ == 0 ? QPoint(frame.left() - ChatPointOffsetX, frame.top() + ChatPointOffsetY)
+                                       : QPoint(frame.left() + frame.width() + ChatPointOffsetX,
+                                                frame.top() + ChatPointOffsetY);
+        target = windows.topLevelAt(point);
+        if (target && target != self)
+            windows.activate(target);
+    } else {
+        // No place beside the panel is known: the window in front gets the keys.
+        target = windows.foreground().id;
+    }
+    // The keys must never land in the panel itself: it would paste into its own search box.
+    if (!target || target == self)
+        return DeliveryResult::NotSent;
+    platform::PasteSequence::shared().start(target, context, [done = std::move(done)](platform::PasteOutcome outcome) {
+        done(outcome == platform::PasteOutcome::Pasted);
+    });
+    return DeliveryResult::Waiting;
+}
+
+DeliveryResult Delivery::sendText(QWidget* panel, const QString& text, const QString& notice, QObject* context,
+                                  std::function<void(bool pasted)> done)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return sendClipboard(panel, notice, context, std::move(done));
 }
 
 DeliveryResult Delivery::previewClick(const PageItem& item)
@@ -241,24 +288,15 @@ DeliveryResult Delivery::previewClick(const PageItem& item)
         return DeliveryResult::NotCopied;
     platform::PasteSequence::shared().cancel();
 
-    if (Program().settings.TKWZ == 2)
-        return ended(*path, showCopiedNotice());
+    if (Program().settings.TKWZ == 2) {
+        MM_TS::notify(m_panel, CopiedNotice, true);
+        return ended(*path, DeliveryResult::NoticeShown);
+    }
     const QString title = Program().ChatTitle;
     if (title.isEmpty() || !platform::windowSystem().activateByTitle(title))
         return ended(*path, DeliveryResult::NotSent);
     // Activation is a request: the paste goes once the window manager has brought it forward.
     platform::PasteSequence::shared().startByTitle(title, this, [this, path = *path](platform::PasteOutcome outcome) {
-        pasteEnded(path, outcome == platform::PasteOutcome::Pasted);
-    });
-    return DeliveryResult::Waiting;
-}
-
-DeliveryResult Delivery::pasteInto(platform::WindowId target, const QString& path)
-{
-    // The keys must never land in the panel itself: it would paste into its own search box.
-    if (!target || target == panelWindow())
-        return ended(path, DeliveryResult::NotSent);
-    platform::PasteSequence::shared().start(target, this, [this, path](platform::PasteOutcome outcome) {
         pasteEnded(path, outcome == platform::PasteOutcome::Pasted);
     });
     return DeliveryResult::Waiting;
@@ -273,31 +311,6 @@ DeliveryResult Delivery::ended(const QString& path, DeliveryResult result)
 {
     emit delivered(path, result);
     return result;
-}
-
-DeliveryResult Delivery::showCopiedNotice()
-{
-    MM_TS::notify(m_panel, CopiedNotice, true);
-    return DeliveryResult::NoticeShown;
-}
-
-platform::WindowId Delivery::panelWindow() const
-{
-    if (!m_panel)
-        return 0;
-    return static_cast<platform::WindowId>(m_panel->window()->winId());
-}
-
-QRect Delivery::panelFrame() const
-{
-    if (!m_panel)
-        return {};
-    // Under a window manager the toolkit's idea of the position can be stale just after a move;
-    // the window system's answer is the one the chat window is found with.
-    const platform::WindowInfo info = platform::windowSystem().describe(panelWindow());
-    if (info.frame.isValid() && !info.frame.isEmpty())
-        return info.frame;
-    return m_panel->window()->frameGeometry();
 }
 
 bool Delivery::keyPressed(int qtKey, bool autoRepeat)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -94,6 +95,20 @@ public:
     // delivery started meanwhile, here or on the character page, takes its place.
     DeliveryResult deliver(const QString& path);
 
+    // Sends what the clipboard now holds into the chat, as every click on the panel does, by
+    // TKWZ: beside the panel (0 right of the chat window, 1 left of it) the window found there is
+    // brought forward and pasted into; standalone (2) `notice` is shown instead; any other value
+    // pastes into the window in front. A paste still waiting for an earlier click is given up
+    // first. NoticeShown or NotSent when the end is known at once; otherwise Waiting, and
+    // `done(pasted)` runs later, once, unless `context` is gone. `panel` is the panel window:
+    // where the chat window is looked for, the owner of the notice, never a paste target.
+    static DeliveryResult sendClipboard(QWidget* panel, const QString& notice, QObject* context,
+                                        std::function<void(bool pasted)> done);
+    // Offers `text` on the clipboard as plain text, replacing what it held, and sends it as
+    // sendClipboard() does (the character page's click).
+    static DeliveryResult sendText(QWidget* panel, const QString& text, const QString& notice, QObject* context,
+                                   std::function<void(bool pasted)> done);
+
     // The click on the preview box: the picture it shows goes to the chat window titled
     // `ChatTitle` (standalone: the notice instead). Waiting, as deliver(), once the window is asked
     // to come forward.
@@ -123,16 +138,10 @@ signals:
 
 private:
     void fetch(int cell, const PageItem& item, const QString& path);
-    // Sends Ctrl+V to `target` once it has the focus; never to the panel itself.
-    DeliveryResult pasteInto(platform::WindowId target, const QString& path);
     // Reports the end of a paste that was left waiting.
     void pasteEnded(const QString& path, bool pasted);
     // Reports an end known at once.
     DeliveryResult ended(const QString& path, DeliveryResult result);
-    DeliveryResult showCopiedNotice();
-    platform::WindowId panelWindow() const;
-    // The panel's outer rectangle on the screen, as the window system sees it.
-    QRect panelFrame() const;
 
     QPointer<QWidget> m_panel;
     QPointer<HoverPreview> m_preview;

@@ -13,7 +13,7 @@ namespace lumio {
 namespace {
 // Highlight behind the entry under the mouse.
 const QColor HighlightFill = QColor::fromRgb(skin::Light);
-const QColor HighlightBorder = QColor::fromRgb(0x879617);
+const QColor HighlightBorder = QColor::fromRgb(skin::MenuText);
 } // namespace
 
 MenuBox::MenuBox(QWidget* panel, QColor entryColour) : QWidget(panel), m_entryColour(entryColour)

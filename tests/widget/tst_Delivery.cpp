@@ -490,6 +490,42 @@ private slots:
         QCOMPARE(LocalFiles(QApplication::clipboard()->mimeData()), QStringList{abs(Jpeg)});
     }
 
+    // The character page sends its text through the same paste: a character clicked while a
+    // picture's paste still waits takes its place, goes on the clipboard as text alone, and is
+    // pasted once into the window beside the panel.
+    void aTextReplacesAWaitingPicturePaste()
+    {
+        Program().settings.TKWZ = 1;
+        m_windows.refusesFocus = {RightChat};
+        QSignalSpy delivered(m_delivery, &Delivery::delivered);
+        QCOMPARE(m_delivery->deliver(abs(Jpeg)), DeliveryResult::Waiting);
+        QList<bool> textEnds;
+        QCOMPARE(Delivery::sendText(m_panel, QStringLiteral("(^_^)"), QStringLiteral("字符已经复制到剪贴板"), this,
+                                    [&textEnds](bool pasted) { textEnds << pasted; }),
+                 DeliveryResult::Waiting);
+        QTRY_COMPARE(delivered.size(), 1);
+        QCOMPARE(delivered.first().at(1).value<DeliveryResult>(), DeliveryResult::NotSent);
+        m_windows.refusesFocus.clear();
+        m_windows.front = m_windows.windows.at(1);
+        QTRY_COMPARE(textEnds, QList<bool>{true});
+        QCOMPARE(m_windows.log, (QStringList{"activate 4098", "activate 4098", "paste 4098"}));
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QCOMPARE(data->text(), QStringLiteral("(^_^)"));
+        QVERIFY(!data->hasUrls() && !data->hasImage());
+        QVERIFY(m_notices.isEmpty());
+
+        // Standalone: the notice the caller names, and no keys.
+        Program().settings.TKWZ = 2;
+        m_windows.log.clear();
+        QCOMPARE(Delivery::sendText(m_panel, QStringLiteral("☆"), QStringLiteral("字符已经复制到剪贴板"), this,
+                                    [&textEnds](bool pasted) { textEnds << pasted; }),
+                 DeliveryResult::NoticeShown);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("☆"));
+        QCOMPARE(m_notices, QStringList{"字符已经复制到剪贴板|1|2000|1"});
+        QVERIFY(m_windows.log.isEmpty());
+        QCOMPARE(textEnds.size(), 1);
+    }
+
     // The panel wires its preview box to the delivery: one click on the box is one paste.
     void oneClickOnThePanelsPreviewPastesOnce()
     {
