@@ -20,38 +20,15 @@ chmod 700 "$XDG_RUNTIME_DIR"
 library="${XDG_DATA_HOME:-$HOME/.local/share}/Lumio"
 mkdir -p "$library"
 
-# The reference site in demo mode on a free loopback port; the library's [site] settings point at it.
+# The reference site in demo mode on a free loopback port; it points the library's [site] settings
+# at itself before it prints its address.
 if [ -x "$site" ]; then
+  settings=(--library "$library")
+  # Headless there is no chat window to dock beside: the panel stands alone.
+  [ "$headless" = 1 ] && settings+=(--library-setting set/TKWZ=2)
   trap 'bash "$root/scripts/site-demo.sh" stop "$build"' EXIT
-  address="$(bash "$root/scripts/site-demo.sh" start "$build")"
+  address="$(bash "$root/scripts/site-demo.sh" start "$build" "${settings[@]}")"
   echo "Reference site: $address"
-  ini="$library/sys.ini"
-  touch "$ini"
-  set_key() { # section key value: replace or add, keeping the rest of the file
-    python3 - "$ini" "$1" "$2" "$3" <<'PY'
-import sys, re
-path, section, key, value = sys.argv[1:]
-lines = open(path, encoding="utf-8", errors="replace").read().splitlines()
-out, in_sec, done, seen = [], False, False, False
-for line in lines:
-    m = re.match(r"\s*\[(.+)\]\s*$", line)
-    if m:
-        if in_sec and not done:
-            out.append(f"{key}={value}"); done = True
-        in_sec = m.group(1).strip().lower() == section.lower(); seen = seen or in_sec
-    elif in_sec and re.match(rf"\s*{re.escape(key)}\s*=", line, re.I):
-        out.append(f"{key}={value}"); done = True; continue
-    out.append(line)
-if not done:
-    if not seen: out.append(f"[{section}]")
-    out.append(f"{key}={value}")
-open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
-PY
-  }
-  set_key site SiteBase "$address"
-  set_key site UploadSite "${address}box/upload/index.asp"
-  set_key site FaceSite "$address"
-  [ "$headless" = 1 ] && set_key set TKWZ 2
 fi
 
 if [ "$headless" = 0 ]; then

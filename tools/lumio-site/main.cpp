@@ -2,6 +2,7 @@
 
 #include "common/net/AccessCode.h"
 #include "tools/lumio-site/DemoContent.h"
+#include "tools/lumio-site/LibrarySettings.h"
 #include "tools/lumio-site/SiteServer.h"
 
 #include <QCommandLineParser>
@@ -63,7 +64,15 @@ int main(int argc, char** argv)
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No request log on stderr."));
     const QCommandLineOption testBodies(QStringLiteral("test-bodies"),
                                         QStringLiteral("Serve /test/padded/N/[chunked/] (tests of size caps)."));
-    parser.addOptions({content, port, host, code, demo, pageSize, delay, failRate, lifetime, quiet, testBodies});
+    const QCommandLineOption library(QStringLiteral("library"),
+                                     QStringLiteral("Point the library in this folder at the site once it listens: "
+                                                    "SiteBase, UploadSite and FaceSite in its sys.ini."),
+                                     QStringLiteral("FOLDER"));
+    const QCommandLineOption librarySetting(QStringLiteral("library-setting"),
+                                            QStringLiteral("A further setting for that sys.ini (repeatable)."),
+                                            QStringLiteral("SECTION/KEY=VALUE"));
+    parser.addOptions({content, port, host, code, demo, pageSize, delay, failRate, lifetime, quiet, testBodies,
+                       library, librarySetting});
     parser.process(app);
 
     bool ok = true;
@@ -94,6 +103,21 @@ int main(int argc, char** argv)
     options.quiet = parser.isSet(quiet);
     options.testBodies = parser.isSet(testBodies);
 
+    QList<site::LibrarySetting> extraSettings;
+    for (const QString& text : parser.values(librarySetting)) {
+        const auto setting = site::parseLibrarySetting(text);
+        if (!setting) {
+            std::fprintf(stderr, "lumio-site: --library-setting wants SECTION/KEY=VALUE, not \"%s\"\n",
+                         qPrintable(text));
+            return 2;
+        }
+        extraSettings << *setting;
+    }
+    if (!extraSettings.isEmpty() && !parser.isSet(library)) {
+        std::fprintf(stderr, "lumio-site: --library-setting needs --library\n");
+        return 2;
+    }
+
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -109,6 +133,16 @@ int main(int argc, char** argv)
     if (server.bind() < 0) {
         std::fprintf(stderr, "lumio-site: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
+    }
+    // The settings are in place before the address is printed, so that whoever waits for the address
+    // can start the programs at once.
+    if (parser.isSet(library)) {
+        const QString folder = parser.value(library);
+        if (!site::writeLibrarySettings(folder, site::siteSettingsFor(QString::fromStdString(server.address()))
+                                                    + extraSettings)) {
+            std::fprintf(stderr, "lumio-site: cannot write the settings of the library in %s\n", qPrintable(folder));
+            return 1;
+        }
     }
     std::printf("%s\n", server.address().c_str());
     std::fflush(stdout);
