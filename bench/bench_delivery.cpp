@@ -128,7 +128,7 @@ void BM_ClickToPasteReceived(benchmark::State& state)
         const int before = Pastes(scene.record);
         QElapsedTimer clock;
         clock.start();
-        scene.delivery->leftClick(0, scene.item);
+        scene.delivery->sendPicture(0, scene.item);
         // Our event loop serves the clipboard to the chat window while we wait for its record.
         if (!WaitFor([&] { return Pastes(scene.record) > before; }, 5000)) {
             state.SkipWithError("the chat window received no paste");

@@ -49,7 +49,8 @@ int main(int argc, char** argv)
         lumio::InstallCompanions(*panel);
         toolbar = new lumio::F_ZJM;
         tracker = new lumio::Tracker(panel, toolbar, panel);
-        panel->setDisplayModeHandler([&] { tracker->onDisplayModeButton(); });
+        // The tracker's rule for the display-mode button: the menu when docked, the tray when standalone.
+        QObject::connect(panel, &lumio::Form1::displayModeButtonClicked, tracker, &lumio::Tracker::onDisplayModeButton);
         QObject::connect(tracker, &lumio::Tracker::displayModeMenuRequested, panel,
                          [&] { panel->openMenu(lumio::DisplayModeMenu); });
         QObject::connect(panel, &lumio::Form1::closeRequested, tracker, &lumio::Tracker::onCloseButton);

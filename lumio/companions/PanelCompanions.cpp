@@ -23,6 +23,16 @@ namespace lumio {
 namespace {
 const QString SettingsSection = QStringLiteral("set");
 
+// A link table as a menu: each link's caption, with its address as the entry's tag.
+template <typename Link>
+QList<MenuLine> LinkMenu(const QList<Link>& links, QString Link::*caption)
+{
+    QList<MenuLine> lines;
+    for (const Link& link : links)
+        lines.append({link.*caption, link.address});
+    return lines;
+}
+
 // A skin picture of the panel, or a hidden stand-in when the skin lacks it.
 QWidget* SkinPicture(Form1& panel, const char* name)
 {
@@ -37,68 +47,18 @@ QWidget* SkinPicture(Form1& panel, const char* name)
 PanelCompanions::PanelCompanions(Form1& panel, ToolPageFactory toolPages)
     : QObject(&panel)
     , m_panel(panel)
+    , m_toolPages(std::move(toolPages))
 {
     // `QQGJFL` is read once: the tool table lasts until the program ends.
     m_tools = ToolLinks(store::SiteBase(), store::IniRead(SettingsSection, QStringLiteral("QQGJFL")));
 
     // Tab 1: the character page.
     m_surface = new CharacterSurface(&panel);
-    panel.setCharacterSurface(m_surface);
     connect(m_surface, &CharacterSurface::pagesCounted, this,
             [this](int pages) { m_panel.listing().SelectCharacterPages(pages); });
     connect(m_surface, &CharacterSurface::menusHideRequested, &panel, &Form1::closeMenus);
     connect(&panel, &Form1::tabHovered, m_surface, &CharacterSurface::hideTip);
-    panel.setCharacterTabOpened([this] { m_surface->L_TSZF(); });
-    panel.setCharacterPageLoader([this](int page) { loadCharacterPage(page); });
-
-    // The menus the companions fill.
-    panel.setMenuList(CharacterMenu, {{}, {}, [this](int index, const QString&, const QString&) {
-                                          chooseCharacterCategory(index);
-                                      }});
-    Form1::MenuList tools;
-    tools.entries = [this] {
-        QStringList captions;
-        for (const ToolLink& t : m_tools)
-            captions << t.caption;
-        return captions;
-    };
-    tools.tags = [this] {
-        QStringList addresses;
-        for (const ToolLink& t : m_tools)
-            addresses << t.address;
-        return addresses;
-    };
-    tools.chosen = [this](int index, const QString&, const QString&) { chooseTool(index); };
-    panel.setMenuList(ToolMenu, tools);
-    // The content table is read afresh at every opening, so that a changed `QQGDNR` shows at once.
-    const auto contentLinks = [] {
-        return ContentLinks(store::SiteBase(), store::IniRead(SettingsSection, QStringLiteral("QQGDNR")));
-    };
-    Form1::MenuList content;
-    content.entries = [contentLinks] {
-        QStringList names;
-        for (const ContentLink& c : contentLinks())
-            names << c.name;
-        return names;
-    };
-    content.tags = [contentLinks] {
-        QStringList addresses;
-        for (const ContentLink& c : contentLinks())
-            addresses << c.address;
-        return addresses;
-    };
-    content.chosen = [this](int, const QString&, const QString& address) { chooseContentLink(address); };
-    panel.setMenuList(ContentLinkMenu, content);
-
-    // Tab 2: the tool page, made when the tab is first shown.
-    if (toolPages) {
-        panel.setToolPageFactory([this, toolPages](QWidget* frame) {
-            const ToolPageHandle page = toolPages(frame, homeAddress());
-            m_toolPage = page.widget;
-            m_toolBrowser = page.browser;
-            return page.widget;
-        });
-    }
+    panel.setCompanions(this);
 
     // The tickers.
     m_tickers = new Tickers(SkinPicture(panel, "PGDT2"), SkinPicture(panel, "PGDT"), SkinPicture(panel, "PGDT_1"), this);
@@ -175,6 +135,26 @@ QString PanelCompanions::homeAddress() const
     return m_tools.isEmpty() ? QString() : m_tools.first().address;
 }
 
+QWidget* PanelCompanions::characterPage() const
+{
+    return m_surface;
+}
+
+QWidget* PanelCompanions::makeToolPage(QWidget* frame)
+{
+    if (!m_toolPages)
+        return nullptr;
+    const ToolPageHandle page = m_toolPages(frame, homeAddress());
+    m_toolPage = page.widget;
+    m_toolBrowser = page.browser;
+    return page.widget;
+}
+
+void PanelCompanions::characterTabOpened()
+{
+    m_surface->L_TSZF();
+}
+
 void PanelCompanions::loadCharacterPage(int page)
 {
     m_surface->drawPage(page);
@@ -184,19 +164,34 @@ void PanelCompanions::loadCharacterPage(int page)
         messages::information(&m_panel, NoSearchResultText);
 }
 
-void PanelCompanions::chooseCharacterCategory(int index)
+void PanelCompanions::characterEntryChosen(const CharacterMenuEntry& entry)
 {
-    const QStringList entries = CharacterCategoryEntries();
-    if (index < 1 || index > entries.size())
-        return;
-    const QString entry = entries.at(index - 1);
-    if (entry == chars::PictureStickersEntry) {
+    if (entry.command == CharacterCommand::OpenStickersPage) {
         OpenInBrowser(PictureStickersPage(store::SiteBase()));
         return;
     }
-    // The entry without its leading "※".
-    m_surface->setCategory(entry.mid(1));
+    m_surface->setCategory(entry.category);
     m_surface->L_TSZF();
+}
+
+QList<MenuLine> PanelCompanions::linkMenu(short kind) const
+{
+    if (kind == ToolMenu)
+        return LinkMenu(m_tools, &ToolLink::caption);
+    if (kind == ContentLinkMenu) {
+        // Read afresh at every opening, so that a changed `QQGDNR` shows at once.
+        return LinkMenu(ContentLinks(store::SiteBase(), store::IniRead(SettingsSection, QStringLiteral("QQGDNR"))),
+                        &ContentLink::name);
+    }
+    return {};
+}
+
+void PanelCompanions::linkChosen(short kind, int index, const MenuLine& line)
+{
+    if (kind == ToolMenu)
+        chooseTool(index);
+    else if (kind == ContentLinkMenu)
+        OpenInBrowser(line.tag);
 }
 
 void PanelCompanions::chooseTool(int index)
@@ -211,11 +206,6 @@ void PanelCompanions::chooseTool(int index)
         browser->navigate(address);
     else
         platform::desktop().openUrl(address.toString());
-}
-
-void PanelCompanions::chooseContentLink(const QString& address)
-{
-    OpenInBrowser(address);
 }
 
 bool PanelCompanions::OpenInBrowser(const QString& address)

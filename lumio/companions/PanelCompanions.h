@@ -5,6 +5,7 @@
 
 #include "lumio/companions/LinkTables.h"
 #include "lumio/companions/ToolBrowser.h"
+#include "lumio/panel/PanelCompanionsInterface.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,11 +31,11 @@ ToolPageFactory ModuleToolPages(const QString& modulePath);
 // open in the user's browser instead.
 bool BrowserEngineCanStart(bool runByRoot, const QString& disableSandbox, const QString& chromiumFlags);
 
-class PanelCompanions : public QObject {
+class PanelCompanions : public QObject, public PanelCompanionsInterface {
     Q_OBJECT
 
 public:
-    // Creates the companions as children of `panel` and connects them to its hooks; starts the
+    // Creates the companions as children of `panel` and gives them to it; starts the
     // tickers (the ticker file is fetched in the background). `toolPages` runs the first time the
     // tools tab is shown; without it type-1 tools open in the user's browser too.
     PanelCompanions(Form1& panel, ToolPageFactory toolPages);
@@ -47,10 +48,14 @@ public:
     // The tool page, once the tools tab has been shown (and the build has a browser engine).
     ToolBrowser* toolBrowser() const;
 
-    // What the entries of the three menus do (index 1-based, as the panel's menu box counts).
-    void chooseCharacterCategory(int index);
-    void chooseTool(int index);
-    void chooseContentLink(const QString& address);
+    // PanelCompanionsInterface
+    QWidget* characterPage() const override;
+    QWidget* makeToolPage(QWidget* frame) override;
+    void characterTabOpened() override;
+    void loadCharacterPage(int page) override;
+    void characterEntryChosen(const CharacterMenuEntry& entry) override;
+    QList<MenuLine> linkMenu(short kind) const override;
+    void linkChosen(short kind, int index, const MenuLine& line) override;
 
     // Opens a web address in the user's browser; anything that is not a web address is ignored.
     static bool OpenInBrowser(const QString& address);
@@ -60,13 +65,14 @@ signals:
     void announcementDue();
 
 private:
-    void loadCharacterPage(int page);
     QString homeAddress() const;
+    void chooseTool(int index);
 
     Form1& m_panel;
     CharacterSurface* m_surface;
     Tickers* m_tickers;
     QList<ToolLink> m_tools;
+    ToolPageFactory m_toolPages;
     QPointer<QWidget> m_toolPage;
     ToolBrowser* m_toolBrowser = nullptr; // valid while m_toolPage lives
 };

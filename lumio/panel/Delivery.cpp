@@ -23,8 +23,6 @@ namespace lumio {
 
 namespace {
 
-const QString SeriesTag = QStringLiteral("XL");
-
 // The file part of a clipboard offer.
 QMimeData* FilesMimeData(const QStringList& paths)
 {
@@ -173,20 +171,14 @@ std::optional<QString> Delivery::PicturePathOf(const PageItem& item)
     return store::PathInsideLibrary(Program().AppFolder, item.picturePath);
 }
 
-void Delivery::leftClick(int cell, const PageItem& item)
+void Delivery::sendPicture(int cell, const PageItem& picture)
 {
-    if (item.tag.isEmpty())
-        return;
-    if (item.tag == SeriesTag) {
-        emit openSeriesRequested(cell);
-        return;
-    }
     // A stored path that leads out of the library folder is neither sent nor written.
-    const auto path = PicturePathOf(item);
+    const auto path = PicturePathOf(picture);
     if (!path)
         return;
     if (!QFileInfo::exists(*path)) {
-        fetch(cell, item, *path);
+        fetch(cell, picture, *path);
         return;
     }
     deliver(*path);

@@ -82,11 +82,10 @@ public:
     Delivery(QWidget* panel, HoverPreview* preview, QObject* parent = nullptr);
     ~Delivery() override;
 
-    // The left button went up over grid cell `cell` holding `item` (the panel has already set
-    // MenuKind to 0 and hidden its menu box). Empty cell: nothing. Series cover: asks the panel to
-    // open the series. Picture on disk: delivered. Picture missing: the loading box and a fetch,
-    // nothing sent.
-    void leftClick(int cell, const PageItem& item);
+    // Sends `picture`, clicked in grid cell `cell`: on disk, it is delivered; missing, the loading
+    // box stands beside the cell while it is fetched, and nothing is sent. A stored path leading
+    // out of the library folder is neither sent nor fetched.
+    void sendPicture(int cell, const PageItem& picture);
 
     // Puts the picture at `path` on the clipboard and sends it by TKWZ: beside the panel (0 right
     // of the chat window, 1 left of it), the notice when standalone (2), or into the window in
@@ -128,8 +127,6 @@ public:
     int runningFetches() const { return m_fetches.size(); }
 
 signals:
-    // A series cover was clicked: the panel opens that series (`OpenSeries`).
-    void openSeriesRequested(int cell);
     // A fetch of a full-size picture ended; `path` is the file it was for (written only when ok).
     void fetchFinished(int cell, const QString& path, bool ok);
     // How a delivery ended: Pasted, NoticeShown or NotSent (never Waiting). Once per delivery

@@ -2,7 +2,6 @@
 
 #include "common/controls/UButton.h"
 #include "common/controls/UsCmb.h"
-#include "common/store/Library.h"
 #include "common/store/Settings.h"
 #include "common/ui/MM_TS.h"
 #include "common/ui/MessageBox.h"
@@ -10,11 +9,11 @@
 #include "lumio/editing/F_FZD.h"
 #include "lumio/editing/Form4.h"
 #include "lumio/editing/Form7.h"
-#include "lumio/editing/OrderingRules.h"
 #include "lumio/panel/Delivery.h"
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuBox.h"
-#include "lumio/panel/MenuLayout.h"
+#include "lumio/panel/PanelArranging.h"
+#include "lumio/panel/PanelCompanionsInterface.h"
 #include "lumio/panel/PanelGrid.h"
 #include "lumio/panel/Thumbnails.h"
 #include "lumio/store/Program.h"
@@ -26,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <SQLiteCpp/Database.h>
 
 namespace lumio {
 
@@ -116,7 +114,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     });
     onClick("Image15", [this] { emit editRequested(); });
     onClick("Image21", [] { platform::desktop().openUrl(store::SiteBase()); });
-    onClick("Image19", [this] { displayModeButton(); });
+    onClick("Image19", [this] { emit displayModeButtonClicked(); });
     m_displayModeButton = m_skin->button("Image19");
     if (m_displayModeButton)
         m_displayModeButton->installEventFilter(this);
@@ -140,7 +138,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
             m_listing->setMenuKind(m_listing->state().ActiveTab);
     });
     m_delivery = new Delivery(this, m_preview, this);
-    connect(m_delivery, &Delivery::openSeriesRequested, this, [this](int cell) { m_listing->OpenSeries(cell); });
     connect(this, &Form1::tabHovered, m_preview, &HoverPreview::hideAll);
     // The panel sees every key first, whichever of its controls has the focus (Ctrl+C).
     qApp->installEventFilter(this);
@@ -149,6 +146,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     connect(m_thumbnails, &Thumbnails::arrived, this, &Form1::onThumbnailArrived);
 
     m_listing = std::make_unique<PanelListing>(Program().LibraryPath, static_cast<ListingView&>(*this));
+    m_arranging = std::make_unique<PanelArranging>(Program().LibraryPath, Program().AppFolder, *m_listing);
 }
 
 Form1::~Form1() = default;
@@ -193,8 +191,8 @@ void Form1::onPageSelected()
         messages::information(this, load.message);
         break;
     case PageLoad::Kind::Characters:
-        if (m_characterPageLoader)
-            m_characterPageLoader(load.page);
+        if (m_companions)
+            m_companions->loadCharacterPage(load.page);
         break;
     case PageLoad::Kind::None:
         break;
@@ -238,8 +236,8 @@ void Form1::showContentTab(int tab)
             m_toolFrame = new QWidget(this);
             m_toolFrame->setGeometry(ContentArea);
             // The page is made the first time the tab is shown: no browser engine before that.
-            if (m_toolPageFactory)
-                m_toolPage = m_toolPageFactory(m_toolFrame);
+            if (m_companions)
+                m_toolPage = m_companions->makeToolPage(m_toolFrame);
         }
         m_toolFrame->show();
         m_toolFrame->raise();
@@ -259,27 +257,12 @@ void Form1::SelectTab(int n)
     if (n >= 0 && n <= 2)
         showContentTab(n);
     m_listing->SelectTab(n);
-    if (n == 1 && m_characterTabOpened)
-        m_characterTabOpened();
+    if (n == 1 && m_companions)
+        m_companions->characterTabOpened();
     if (n >= 0 && n <= 2)
         emit tabSelected(n);
     if (n == 3 || n == 4)
         openMenu(static_cast<short>(n));
-}
-
-void Form1::setCharacterPageLoader(std::function<void(int)> loader)
-{
-    m_characterPageLoader = std::move(loader);
-}
-
-void Form1::setCharacterTabOpened(std::function<void()> opened)
-{
-    m_characterTabOpened = std::move(opened);
-}
-
-void Form1::setMenuList(short kind, MenuList list)
-{
-    m_menuLists.insert(kind, std::move(list));
 }
 
 void Form1::showPageControls(bool show)
@@ -287,19 +270,15 @@ void Form1::showPageControls(bool show)
     m_pageSelector->setVisible(show);
 }
 
-void Form1::setCharacterSurface(QWidget* surface)
+void Form1::setCompanions(PanelCompanionsInterface* companions)
 {
-    m_characterSurface = surface;
-    if (surface) {
-        surface->setParent(this);
-        surface->setGeometry(ContentArea);
-        surface->setVisible(m_listing->state().ActiveTab == 1);
+    m_companions = companions;
+    m_characterSurface = companions ? companions->characterPage() : nullptr;
+    if (m_characterSurface) {
+        m_characterSurface->setParent(this);
+        m_characterSurface->setGeometry(ContentArea);
+        m_characterSurface->setVisible(m_listing->state().ActiveTab == 1);
     }
-}
-
-void Form1::setToolPageFactory(std::function<QWidget*(QWidget*)> factory)
-{
-    m_toolPageFactory = std::move(factory);
 }
 
 // ---- search ----------------------------------------------------------------------------------
@@ -367,7 +346,6 @@ void Form1::cellMouseUp(int cell, Qt::MouseButton button, QPoint panelPos)
 {
     if (cell < 0 || cell >= PanelGrid::Cells)
         return;
-    const PageItem item = m_listing->PageItems()[cell];
     if (button == Qt::RightButton) {
         m_preview->hideAll();
         openItemMenu(cell, panelPos);
@@ -377,8 +355,11 @@ void Form1::cellMouseUp(int cell, Qt::MouseButton button, QPoint panelPos)
         return;
     m_listing->setMenuKind(CategoryMenu);
     closeMenus();
-    // Opens a series, fetches a missing picture, or sends the picture into the chat.
-    m_delivery->leftClick(cell, item);
+    // A series cover opens its series in the listing; a picture goes to the chat (fetched first
+    // when it is not on disk yet).
+    const PanelListing::CellClick click = m_listing->ClickCell(cell);
+    if (click.kind == PanelListing::CellClick::Kind::SendPicture)
+        m_delivery->sendPicture(cell, click.picture);
 }
 
 // ---- menus -----------------------------------------------------------------------------------
@@ -401,8 +382,7 @@ void Form1::openMenu(short kind)
     QStringList entries, tags;
     switch (kind) {
     case CategoryMenu:
-        if (const store::LibraryScope library(Program().LibraryPath); library)
-            entries = store::CategoryNames();
+        entries = m_listing->CategoryMenuEntries();
         break;
     case CharacterMenu:
         entries = CharacterCategoryEntries();
@@ -413,16 +393,18 @@ void Form1::openMenu(short kind)
     case DisplayModeMenu:
         entries = DisplayModeEntries();
         break;
-    default: {
-        // Lists that come with the companions; built afresh at every opening.
-        const auto list = m_menuLists.constFind(kind);
-        if (list == m_menuLists.cend() || !list->entries)
+    case ToolMenu:
+    case ContentLinkMenu:
+        // Lists of the companions, built afresh at every opening.
+        if (!m_companions)
             return;
-        entries = list->entries();
-        if (list->tags)
-            tags = list->tags();
+        for (const MenuLine& line : m_companions->linkMenu(kind)) {
+            entries << line.caption;
+            tags << line.tag;
+        }
         break;
-    }
+    default:
+        return;
     }
     m_listing->setMenuKind(kind);
     m_menu->build(spec, entries, tags);
@@ -440,9 +422,10 @@ void Form1::openItemMenu(int cell, QPoint panelPos)
     m_menu->build(spec, ItemMenuEntries());
     m_menu->showAt(ItemMenuPosition(panelPos, m_menu->size(), size()));
     if (item.tag == QLatin1String("XL")) {
-        // A series moves and is deleted as a whole, but it is not one picture to copy or move.
-        for (int entry : {3, 5, 6})
-            m_menu->setEntryEnabled(entry, false);
+        const auto& table = ItemMenuTable();
+        for (int i = 0; i < table.size(); ++i)
+            if (!table[i].appliesToSeries)
+                m_menu->setEntryEnabled(i + 1, false);
     }
 }
 
@@ -456,58 +439,61 @@ void Form1::onMenuEntry(int index)
             closeMenus();
         break;
     case CharacterMenu:
+        closeMenus();
+        if (const CharacterMenuEntry* entry = EntryAt(CharacterMenuTable(), index); entry && m_companions)
+            m_companions->characterEntryChosen(*entry);
+        break;
     case ToolMenu:
     case ContentLinkMenu: {
-        const auto list = m_menuLists.constFind(kind);
-        const QString tag = m_menu->entryTag(index);
+        const MenuLine line{text, m_menu->entryTag(index)};
         closeMenus();
-        if (list != m_menuLists.cend() && list->chosen)
-            list->chosen(index, text, tag);
+        if (m_companions)
+            m_companions->linkChosen(kind, index, line);
         break;
     }
-    case SystemMenu: {
+    case SystemMenu:
         closeMenus();
-        const QString site = store::SiteBase();
-        static const QHash<int, QString> pages = {
-            {1, QStringLiteral("tool/bz.html")}, {6, QString()}, {7, QStringLiteral("guestbook/index.asp")},
-            {8, QStringLiteral("tool/zz.html")}};
-        if (pages.contains(index))
-            platform::desktop().openUrl(site + pages.value(index));
-        else if (index == 2)
-            emit settingsRequested();
-        else if (index == 3)
-            emit emoticonUpdateRequested();
-        else if (index == 4)
-            emit versionCheckRequested();
-        else if (index == 5)
-            emit aboutRequested();
+        if (const SystemMenuEntry* entry = EntryAt(SystemMenuTable(), index))
+            systemCommand(*entry);
         break;
-    }
     case DisplayModeMenu:
-        if (index < 1 || index > 3)
-            break;
-        m_listing->setMenuKind(CategoryMenu);
-        closeMenus();
-        ChooseDisplayMode(index - 1);
+        if (const DisplayModeEntry* entry = EntryAt(DisplayModeTable(), index)) {
+            m_listing->setMenuKind(CategoryMenu);
+            closeMenus();
+            ChooseDisplayMode(entry->TKWZ);
+        }
         break;
     case ItemMenu:
-        if (index < 1 || index > ItemMenuEntries().size())
-            break;
-        m_listing->setMenuKind(CategoryMenu);
-        closeMenus();
-        itemCommand(index);
+        if (const ItemMenuEntry* entry = EntryAt(ItemMenuTable(), index)) {
+            m_listing->setMenuKind(CategoryMenu);
+            closeMenus();
+            itemCommand(entry->command);
+        }
         break;
     default:
         break;
     }
 }
 
-editing::ItemRef Form1::actedItem() const
+void Form1::systemCommand(const SystemMenuEntry& entry)
 {
-    const PageItem& item = m_listing->PageItems()[m_ActedCell];
-    if (item.tag == QLatin1String("XL"))
-        return editing::SeriesNamed(item.seriesName);
-    return editing::PictureById(item.tag.toLongLong());
+    switch (entry.command) {
+    case SystemCommand::OpenSitePage:
+        platform::desktop().openUrl(store::SiteBase() + entry.page);
+        break;
+    case SystemCommand::Settings:
+        emit settingsRequested();
+        break;
+    case SystemCommand::EmoticonUpdate:
+        emit emoticonUpdateRequested();
+        break;
+    case SystemCommand::VersionCheck:
+        emit versionCheckRequested();
+        break;
+    case SystemCommand::About:
+        emit aboutRequested();
+        break;
+    }
 }
 
 void Form1::reloadPage()
@@ -516,67 +502,51 @@ void Form1::reloadPage()
     onPageSelected();
 }
 
-void Form1::itemCommand(int index)
+void Form1::itemCommand(ItemCommand command)
 {
     if (m_ActedCell < 0 || m_ActedCell >= PanelGrid::Cells || m_listing->PageItems()[m_ActedCell].tag.isEmpty())
         return;
     const PageItem& acted = m_listing->PageItems()[m_ActedCell];
     const auto& state = m_listing->state();
-    switch (index) {
-    case 1:
-    case 2: {
-        const bool forward = index == 1;
-        const int listEnd = m_listing->Searching() ? editing::NoListEnd : state.ListEnd;
-        editing::MoveResult moved;
-        if (const store::LibraryScope library(Program().LibraryPath); library)
-            moved = forward ? editing::MoveForward(library.db(), actedItem())
-                            : editing::MoveBack(library.db(), actedItem(), listEnd);
-        else
-            return;
-        if (moved.outcome == editing::Outcome::Done)
-            followMove(forward, moved);
+    const editing::PanelCell cell{acted.tag,        acted.description, acted.thumbnailPath, acted.saveFlag,
+                                  acted.pictureUrl, acted.picturePath, acted.seriesName};
+    switch (command) {
+    case ItemCommand::MoveForward:
+    case ItemCommand::MoveBack:
+        if (const auto follow = m_arranging->MoveByOne(m_ActedCell, command == ItemCommand::MoveForward))
+            followMove(*follow);
         break;
-    }
-    case 3:
+    case ItemCommand::MoveTo:
         openMoveToSubmenu();
         break;
-    case 5:
-        // "复制": the picture as delivery offers it; a file that cannot be read still goes on as a file.
+    case ItemCommand::Locate:
+        if (Form7::locateFromPanel(this, cell,
+                                   {state.CurrentCategory, state.InSeries == -1, m_listing->Searching(), state.ListEnd}))
+            reloadPage();
+        break;
+    case ItemCommand::Copy:
+        // The picture as delivery offers it; a file that cannot be read still goes on as a file.
         if (const auto path = Delivery::PicturePathOf(acted); path && !CopyPictureToClipboard(*path))
             CopyFilesToClipboard({*path});
         break;
-    case 7: {
+    case ItemCommand::CopyTo:
+        F_FZD::copyTexts(this, acted.pictureUrl);
+        break;
+    case ItemCommand::Delete: {
         const auto confirm = [this] { return MM_TS::ask(this, QStringLiteral("确定要删除选定的表情吗？")) == QLatin1String("YES"); };
-        editing::DeleteResult deleted;
-        if (const store::LibraryScope library(Program().LibraryPath); library)
-            deleted = editing::DeleteItems(library.db(), Program().AppFolder, {actedItem()}, confirm);
-        else
-            return;
-        if (deleted.outcome == editing::Outcome::Done)
+        if (m_arranging->Delete(m_ActedCell, confirm))
             reloadPage();
         break;
     }
-    default: {
-        const editing::PanelCell cell{acted.tag,        acted.description, acted.thumbnailPath, acted.saveFlag,
-                                      acted.pictureUrl, acted.picturePath, acted.seriesName};
-        bool changed = false;
-        if (index == 4)
-            changed = Form7::locateFromPanel(
-                this, cell, {state.CurrentCategory, state.InSeries == -1, m_listing->Searching(), state.ListEnd});
-        else if (index == 6)
-            F_FZD::copyTexts(this, acted.pictureUrl);
-        else if (index == 8)
-            changed = Form4::renameFromPanel(this, cell);
-        if (changed)
+    case ItemCommand::Rename:
+        if (Form4::renameFromPanel(this, cell))
             reloadPage();
         break;
-    }
     }
 }
 
-void Form1::followMove(bool forward, const editing::MoveResult& moved)
+void Form1::followMove(const PanelListing::MoveFollow& follow)
 {
-    const PanelListing::MoveFollow follow = m_listing->FollowMove(m_ActedCell, forward, moved);
     switch (follow.kind) {
     case PanelListing::MoveFollow::Kind::Exchanged: {
         const QImage a = m_grid->picture(follow.cell), b = m_grid->picture(follow.otherCell);
@@ -596,13 +566,10 @@ void Form1::followMove(bool forward, const editing::MoveResult& moved)
 
 void Form1::openMoveToSubmenu()
 {
-    QStringList categories;
-    if (const store::LibraryScope library(Program().LibraryPath); library)
-        categories = store::CategoryNamesExceptSeries();
-    MenuSpec spec = MenuSpecFor(CategoryMenu);
-    m_submenu->build(spec, categories);
+    const MenuSpec spec = MenuSpecFor(CategoryMenu);
+    m_submenu->build(spec, m_arranging->MoveTargets());
     // Opened where the item menu's "移动到" entry stood, pushed inside the panel.
-    const QPoint anchor = m_menu->pos() + m_menu->entryRect(3).topLeft();
+    const QPoint anchor = m_menu->pos() + m_menu->entryRect(ItemMenuIndex(ItemCommand::MoveTo)).topLeft();
     m_submenu->showAt(SubmenuPosition(anchor, m_submenu->size(), size()));
 }
 
@@ -610,27 +577,8 @@ void Form1::onSubmenuEntry(int index)
 {
     const QString target = m_submenu->entryText(index);
     m_submenu->hide();
-    if (m_ActedCell < 0 || m_listing->PageItems()[m_ActedCell].tag.isEmpty())
-        return;
-    if (const store::LibraryScope library(Program().LibraryPath); library)
-        editing::MoveToCategory(library.db(), actedItem(), target);
-    reloadPage();
-}
-
-void Form1::setDisplayModeHandler(std::function<void()> handler)
-{
-    m_displayModeHandler = std::move(handler);
-}
-
-void Form1::displayModeButton()
-{
-    if (m_displayModeHandler) {
-        m_displayModeHandler();
-        return;
-    }
-    const int mode = Program().settings.TKWZ;
-    if (mode == 0 || mode == 1)
-        openMenu(DisplayModeMenu);
+    if (m_arranging->MoveToCategory(m_ActedCell, target))
+        reloadPage();
 }
 
 // ---- the panel itself ------------------------------------------------------------------------

@@ -1,14 +1,14 @@
 #pragma once
 // Form1: the panel. Thin: it draws, forwards events and calls the listing logic (PanelListing),
-// the menu geometry (MenuLayout) and the thumbnail fetcher.
+// the item menu's library work (PanelArranging), the menu tables and geometry (MenuLayout) and the
+// thumbnail fetcher.
 
-#include "lumio/editing/OrderingRules.h"
+#include "lumio/panel/MenuLayout.h"
 #include "lumio/panel/PanelListing.h"
 
-#include <QHash>
 #include <QWidget>
 #include <array>
-#include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +18,8 @@ namespace lumio {
 class Delivery;
 class HoverPreview;
 class MenuBox;
+class PanelArranging;
+class PanelCompanionsInterface;
 class PanelGrid;
 class SkinnedFrame;
 class Thumbnails;
@@ -59,26 +61,11 @@ public:
     // Closes the menu box and the submenu.
     void closeMenus();
 
-    // The widgets of tabs 1 and 2 come from the companions; the panel places and shows them.
-    void setCharacterSurface(QWidget* surface);
-    void setToolPageFactory(std::function<QWidget*(QWidget* frame)> factory);
+    // The companions give the panel tabs 1 and 2 and the character, tool and content menus; the
+    // panel places the character page at once. Not owned; they must outlive the panel's use of
+    // them (they are its children).
+    void setCompanions(PanelCompanionsInterface* companions);
     QWidget* toolPage() const { return m_toolPage; }
-    // Draws character page n when the page selector loads a page on the character tab.
-    void setCharacterPageLoader(std::function<void(int page)> loader);
-    // Runs when the character tab is selected (loads the current character category).
-    void setCharacterTabOpened(std::function<void()> opened);
-
-    // A list of the menu box that the companions provide (kinds 1, 2 and 3): its entries, their
-    // tags, and what a click on entry `index` (1-based) does. The box is closed before `chosen`.
-    struct MenuList {
-        std::function<QStringList()> entries;
-        std::function<QStringList()> tags;
-        std::function<void(int index, const QString& text, const QString& tag)> chosen;
-    };
-    void setMenuList(short kind, MenuList list);
-    // What the display-mode button does (the tracker's rule: the menu when docked, the tray when
-    // standalone); without one the button only opens the menu when docked.
-    void setDisplayModeHandler(std::function<void()> handler);
     // S_BQSX: loads the current page again (after the library changed).
     void reloadPage();
 
@@ -95,6 +82,9 @@ signals:
     void emoticonUpdateRequested();
     void versionCheckRequested();
     void aboutRequested();
+    // The display-mode button (`Image19`) was clicked; whoever keeps the panel docked decides
+    // (the menu when docked, the tray when standalone).
+    void displayModeButtonClicked();
 
 protected:
     void mouseMoveEvent(QMouseEvent*) override;
@@ -116,14 +106,13 @@ private:
     void onMenuEntry(int index);
     void openItemMenu(int cell, QPoint panelPos);
     void startSearch();
-    void itemCommand(int index);
-    void followMove(bool forward, const editing::MoveResult& moved);
-    editing::ItemRef actedItem() const;
+    void systemCommand(const SystemMenuEntry& entry);
+    void itemCommand(ItemCommand command);
+    void followMove(const PanelListing::MoveFollow& follow);
     void openMoveToSubmenu();
     void onSubmenuEntry(int index);
     void showPageControls(bool show); // Q_YSXS
     void showContentTab(int tab);
-    void displayModeButton();
 
     SkinnedFrame* m_skin = nullptr;
     PanelGrid* m_grid = nullptr;
@@ -138,13 +127,10 @@ private:
     QWidget* m_characterSurface = nullptr;  // `PTSZF`
     QWidget* m_toolFrame = nullptr;         // frame of the tool page
     QWidget* m_toolPage = nullptr;
-    std::function<QWidget*(QWidget*)> m_toolPageFactory;
-    std::function<void(int)> m_characterPageLoader;
-    std::function<void()> m_characterTabOpened;
-    QHash<short, MenuList> m_menuLists;
-    std::function<void()> m_displayModeHandler;
+    PanelCompanionsInterface* m_companions = nullptr;
     UButton* m_displayModeButton = nullptr; // `Image19`
     std::unique_ptr<PanelListing> m_listing;
+    std::unique_ptr<PanelArranging> m_arranging;
     QString m_pageLabel;
     int m_HoverCell = 99;
     int m_ActedCell = -1;

@@ -37,26 +37,69 @@ MenuSpec MenuSpecFor(short kind)
     }
 }
 
-QStringList CharacterCategoryEntries()
+const QList<ItemMenuEntry>& ItemMenuTable()
 {
-    return QStringLiteral("※字符表情,※字符图案,※数学符号,※拼音字符,※制表符,※序号字符,※箭头字符,※括号字符,"
-                          "※常用字符,※特殊文字,※字符组合,※个性贴图")
-        .split(QLatin1Char(','));
+    static const QList<ItemMenuEntry> table = {
+        {QStringLiteral("前移"), ItemCommand::MoveForward, true},
+        {QStringLiteral("后移"), ItemCommand::MoveBack, true},
+        {QStringLiteral("移动到"), ItemCommand::MoveTo, false},
+        {QStringLiteral("准确定位"), ItemCommand::Locate, true},
+        {QStringLiteral("复制"), ItemCommand::Copy, false},
+        {QStringLiteral("复制到"), ItemCommand::CopyTo, false},
+        {QStringLiteral("删除"), ItemCommand::Delete, true},
+        {QStringLiteral("重命名"), ItemCommand::Rename, true},
+    };
+    return table;
 }
 
-QStringList SystemMenuEntries()
+int ItemMenuIndex(ItemCommand command)
 {
-    return QStringLiteral("使用帮助,系统设置,更新QQ表情,检查更新,关于我们,访问官网,意见建议,赞助(谢谢)").split(QLatin1Char(','));
+    const auto& table = ItemMenuTable();
+    for (int i = 0; i < table.size(); ++i)
+        if (table[i].command == command)
+            return i + 1;
+    return 0;
 }
 
-QStringList DisplayModeEntries()
+const QList<SystemMenuEntry>& SystemMenuTable()
 {
-    return QStringLiteral("右侧,左侧,独立运行").split(QLatin1Char(','));
+    static const QList<SystemMenuEntry> table = {
+        {QStringLiteral("使用帮助"), SystemCommand::OpenSitePage, QStringLiteral("tool/bz.html")},
+        {QStringLiteral("系统设置"), SystemCommand::Settings, {}},
+        {QStringLiteral("更新QQ表情"), SystemCommand::EmoticonUpdate, {}},
+        {QStringLiteral("检查更新"), SystemCommand::VersionCheck, {}},
+        {QStringLiteral("关于我们"), SystemCommand::About, {}},
+        {QStringLiteral("访问官网"), SystemCommand::OpenSitePage, QString()},
+        {QStringLiteral("意见建议"), SystemCommand::OpenSitePage, QStringLiteral("guestbook/index.asp")},
+        {QStringLiteral("赞助(谢谢)"), SystemCommand::OpenSitePage, QStringLiteral("tool/zz.html")},
+    };
+    return table;
 }
 
-QStringList ItemMenuEntries()
+const QList<DisplayModeEntry>& DisplayModeTable()
 {
-    return QStringLiteral("前移,后移,移动到,准确定位,复制,复制到,删除,重命名").split(QLatin1Char(','));
+    static const QList<DisplayModeEntry> table = {
+        {QStringLiteral("右侧"), 0},
+        {QStringLiteral("左侧"), 1},
+        {QStringLiteral("独立运行"), 2},
+    };
+    return table;
+}
+
+const QList<CharacterMenuEntry>& CharacterMenuTable()
+{
+    static const QList<CharacterMenuEntry> table = [] {
+        QList<CharacterMenuEntry> rows;
+        const QStringList categories =
+            QStringLiteral("※字符表情,※字符图案,※数学符号,※拼音字符,※制表符,※序号字符,※箭头字符,※括号字符,"
+                           "※常用字符,※特殊文字,※字符组合")
+                .split(QLatin1Char(','));
+        for (const QString& caption : categories)
+            rows.append({caption, CharacterCommand::ShowCategory, caption.mid(1)});
+        rows.append({QStringLiteral("※个性贴图"), CharacterCommand::OpenStickersPage, QString()});
+        return rows;
+    }();
+    return table;
 }
 
 MenuPlacement LayOutVertical(const VerticalLayout& layout, const QList<QSize>& entrySizes)

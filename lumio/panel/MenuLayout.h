@@ -41,11 +41,77 @@ struct MenuSpec {
 // How a menu kind opens; kind 5 and unknown kinds give width 0.
 MenuSpec MenuSpecFor(short kind);
 
-// The fixed lists.
-QStringList CharacterCategoryEntries();
-QStringList SystemMenuEntries();
-QStringList DisplayModeEntries();
-QStringList ItemMenuEntries();
+// The fixed menus as tables: each entry's caption (the program's own text, shown as it stands)
+// beside what choosing it does. The menu box lists the captions in table order; a click on entry
+// i (1-based, as the box counts) runs the command of row i.
+
+// The item menu of one grid cell.
+enum class ItemCommand { MoveForward, MoveBack, MoveTo, Locate, Copy, CopyTo, Delete, Rename };
+struct ItemMenuEntry {
+    QString caption;
+    ItemCommand command;
+    // A series moves and is deleted as a whole, but it is not one picture to copy or move.
+    bool appliesToSeries;
+};
+const QList<ItemMenuEntry>& ItemMenuTable();
+
+// The system menu (tab 4).
+enum class SystemCommand { OpenSitePage, Settings, EmoticonUpdate, VersionCheck, About };
+struct SystemMenuEntry {
+    QString caption;
+    SystemCommand command;
+    QString page; // OpenSitePage: the page's address under the site's base address ("" the site itself)
+};
+const QList<SystemMenuEntry>& SystemMenuTable();
+
+// The display-mode menu: where the panel stands.
+struct DisplayModeEntry {
+    QString caption;
+    int TKWZ; // the display mode it chooses: 0 right of the chat window, 1 left, 2 standalone
+};
+const QList<DisplayModeEntry>& DisplayModeTable();
+
+// The character menu (tab 1): a category of character emoticons, or the picture-stickers page.
+enum class CharacterCommand { ShowCategory, OpenStickersPage };
+struct CharacterMenuEntry {
+    QString caption;
+    CharacterCommand command;
+    QString category; // ShowCategory: the category, its caption without the leading "※"
+};
+const QList<CharacterMenuEntry>& CharacterMenuTable();
+
+// Row `index` (1-based) of a table; nullptr outside it.
+template <typename Entry>
+const Entry* EntryAt(const QList<Entry>& table, int index)
+{
+    return index >= 1 && index <= table.size() ? &table[index - 1] : nullptr;
+}
+
+// The captions of a table, in its order: what the menu box lists.
+template <typename Entry>
+QStringList Captions(const QList<Entry>& table)
+{
+    QStringList captions;
+    for (const Entry& entry : table)
+        captions << entry.caption;
+    return captions;
+}
+
+// The 1-based index of the item menu's entry for `command`.
+int ItemMenuIndex(ItemCommand command);
+
+// The captions of the fixed menus.
+inline QStringList CharacterCategoryEntries() { return Captions(CharacterMenuTable()); }
+inline QStringList SystemMenuEntries() { return Captions(SystemMenuTable()); }
+inline QStringList DisplayModeEntries() { return Captions(DisplayModeTable()); }
+inline QStringList ItemMenuEntries() { return Captions(ItemMenuTable()); }
+
+// An entry of a list that is not fixed (the tool and content links): its caption and the tag the
+// box keeps for it (the link's address).
+struct MenuLine {
+    QString caption;
+    QString tag;
+};
 
 struct MenuPlacement {
     QList<QRect> entries; // one rectangle per entry, in the box

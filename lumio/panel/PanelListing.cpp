@@ -251,6 +251,28 @@ void PanelListing::OpenSeries(int cell)
     selectPage(1);
 }
 
+PanelListing::CellClick PanelListing::ClickCell(int cell)
+{
+    CellClick click;
+    if (cell < 0 || cell >= ItemsPerPage || m_items[cell].tag.isEmpty())
+        return click;
+    if (m_items[cell].tag == QLatin1String("XL")) {
+        OpenSeries(cell);
+        click.kind = CellClick::Kind::OpenedSeries;
+        return click;
+    }
+    click.kind = CellClick::Kind::SendPicture;
+    click.picture = m_items[cell];
+    return click;
+}
+
+QStringList PanelListing::CategoryMenuEntries() const
+{
+    if (const store::LibraryScope library(m_libraryPath); library)
+        return store::CategoryNames();
+    return {};
+}
+
 void PanelListing::GoBack()
 {
     NavEntry e;

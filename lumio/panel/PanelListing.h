@@ -112,6 +112,16 @@ public:
     bool ShowCategory(const QString& name);
     // OpenSeries: a click on a series cover in the series list.
     void OpenSeries(int cell);
+    // What a left click on grid cell `cell` comes to: an empty cell does nothing, a series cover
+    // opens its series here, a picture is handed back to be sent.
+    struct CellClick {
+        enum class Kind { Nothing, OpenedSeries, SendPicture } kind = Kind::Nothing;
+        PageItem picture; // SendPicture: the cell's picture
+    };
+    CellClick ClickCell(int cell);
+    // The category menu's list: every category of the library, dividers included; empty when
+    // the library cannot be opened.
+    QStringList CategoryMenuEntries() const;
     // GoBack: the back button.
     void GoBack();
     // How the grid follows a move by one of the item in `cell` (moved.outcome Done): two cells

@@ -137,7 +137,7 @@ private slots:
         item.saveFlag = QStringLiteral("1");
         item.picturePath = Stored;
         QSignalSpy delivered(m_delivery, &Delivery::delivered);
-        m_delivery->leftClick(0, item);
+        m_delivery->sendPicture(0, item);
         QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, 5000);
         QCOMPARE(delivered.first().at(1).value<DeliveryResult>(), DeliveryResult::Pasted);
 
@@ -171,7 +171,7 @@ private slots:
         item.tag = QStringLiteral("17");
         item.picturePath = Stored;
         QSignalSpy delivered(m_delivery, &Delivery::delivered);
-        m_delivery->leftClick(0, item);
+        m_delivery->sendPicture(0, item);
         QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, 5000);
         QCOMPARE(delivered.first().at(1).value<DeliveryResult>(), DeliveryResult::NotSent);
         QTest::qWait(300); // give stray keys the time to arrive

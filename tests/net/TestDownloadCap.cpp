@@ -101,7 +101,7 @@ private slots:
         item.picturePath = QStringLiteral("FACE\\202401\\大.gif");
         item.pictureUrl = padded(net::MaxDownloadBytes + 1, true);
         QSignalSpy finished(&delivery, &Delivery::fetchFinished);
-        delivery.leftClick(3, item);
+        delivery.sendPicture(3, item);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(finished.first().at(2).toBool(), false);
         QCOMPARE(filesUnder(Program().AppFolder), QStringList());

@@ -115,7 +115,7 @@ private slots:
     {
         const PageItem item = Item("31", "FACE\\202401\\a.gif", url("BiaoQin/UploadFiles_1237/202401/a.gif"));
         QSignalSpy finished(m_delivery, &Delivery::fetchFinished);
-        m_delivery->leftClick(2, item);
+        m_delivery->sendPicture(2, item);
         QVERIFY(m_preview->boxShown());
         QVERIFY(m_preview->loading());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(m_windows.log, QStringList());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("之前的内容"));
 
-        m_delivery->leftClick(2, item);
+        m_delivery->sendPicture(2, item);
         QTRY_COMPARE(m_windows.log, (QStringList{"activate 8193", "paste 8193"}));
         QCOMPARE(QApplication::clipboard()->mimeData()->urls().value(0).toLocalFile(), abs(item.picturePath));
         QCOMPARE(m_delivery->runningFetches(), 0);
@@ -148,14 +148,14 @@ private slots:
         QFETCH(QString, sitePath);
         const PageItem item = Item("32", "FACE\\202401\\c.gif", url(sitePath));
         QSignalSpy finished(m_delivery, &Delivery::fetchFinished);
-        m_delivery->leftClick(5, item);
+        m_delivery->sendPicture(5, item);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         QVERIFY(!finished.first().at(2).toBool());
         QVERIFY(!QFile::exists(abs(item.picturePath)));
         QCOMPARE(filesIn(Program().AppFolder + "FACE/202401"), QStringList());
         // The indicator stays; nothing is sent, and a click sends nothing either.
         QVERIFY(m_preview->loading());
-        m_delivery->leftClick(5, item);
+        m_delivery->sendPicture(5, item);
         QCOMPARE(m_windows.log, QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(m_delivery->runningFetches(), 0, 15000);
     }
@@ -168,11 +168,11 @@ private slots:
         const PageItem second = Item("42", "FACE\\202401\\second.gif",
                                      m_slowSite.address() + "BiaoQin/UploadFiles_1237/202401/b.gif");
         QSignalSpy finished(m_delivery, &Delivery::fetchFinished);
-        m_delivery->leftClick(0, first);
+        m_delivery->sendPicture(0, first);
         // Before the first picture arrives the page changes: cell 0 now holds another emoticon,
         // which the mouse rests on and clicks.
         m_preview->cellHovered(0, second);
-        m_delivery->leftClick(0, second);
+        m_delivery->sendPicture(0, second);
         QCOMPARE(m_delivery->runningFetches(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 15000);
         QCOMPARE(Bytes(abs(first.picturePath)), Bytes(m_content + "/BiaoQin/UploadFiles_1237/202401/a.gif"));
@@ -186,7 +186,7 @@ private slots:
     {
         const PageItem first = Item("51", "FACE\\202401\\late.gif", url("BiaoQin/UploadFiles_1237/202401/a.gif"));
         QSignalSpy finished(m_delivery, &Delivery::fetchFinished);
-        m_delivery->leftClick(7, first);
+        m_delivery->sendPicture(7, first);
         // The mouse left the panel before the picture arrived.
         m_preview->hideAll();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);

@@ -80,13 +80,51 @@ private slots:
         QCOMPARE(SubmenuPosition(click, QSize(189, 80), QSize(287, 500)), submenu);
     }
 
-    void fixed_lists()
+    void fixed_menu_tables()
     {
-        QCOMPARE(ItemMenuEntries().size(), 8);
-        QCOMPARE(ItemMenuEntries().at(2), QStringLiteral("移动到"));
-        QCOMPARE(CharacterCategoryEntries().last(), QStringLiteral("※个性贴图"));
-        QCOMPARE(SystemMenuEntries().size(), 8);
+        // The captions are the program's own texts, in the order the menus have always listed them.
+        QCOMPARE(ItemMenuEntries(), QStringList({"前移", "后移", "移动到", "准确定位", "复制", "复制到", "删除", "重命名"}));
+        QCOMPARE(SystemMenuEntries(),
+                 QStringList({"使用帮助", "系统设置", "更新QQ表情", "检查更新", "关于我们", "访问官网", "意见建议", "赞助(谢谢)"}));
         QCOMPARE(DisplayModeEntries(), QStringList({"右侧", "左侧", "独立运行"}));
+        QCOMPARE(CharacterCategoryEntries(),
+                 QStringList({"※字符表情", "※字符图案", "※数学符号", "※拼音字符", "※制表符", "※序号字符", "※箭头字符",
+                              "※括号字符", "※常用字符", "※特殊文字", "※字符组合", "※个性贴图"}));
+
+        // A series is moved, located, deleted and renamed as a whole; it is no one picture to copy.
+        QStringList forSeries;
+        for (const ItemMenuEntry& e : ItemMenuTable())
+            if (e.appliesToSeries)
+                forSeries << e.caption;
+        QCOMPARE(forSeries, QStringList({"前移", "后移", "准确定位", "删除", "重命名"}));
+        QCOMPARE(ItemMenuIndex(ItemCommand::MoveTo), 3);
+
+        // The system menu's pages, under the site's base address.
+        QStringList pages;
+        for (const SystemMenuEntry& e : SystemMenuTable())
+            pages << (e.command == SystemCommand::OpenSitePage ? e.caption + "=" + e.page : e.caption);
+        QCOMPARE(pages, QStringList({"使用帮助=tool/bz.html", "系统设置", "更新QQ表情", "检查更新", "关于我们", "访问官网=",
+                                     "意见建议=guestbook/index.asp", "赞助(谢谢)=tool/zz.html"}));
+
+        QList<int> modes;
+        for (const DisplayModeEntry& e : DisplayModeTable())
+            modes << e.TKWZ;
+        QCOMPARE(modes, QList<int>({0, 1, 2}));
+
+        const auto& characters = CharacterMenuTable();
+        QCOMPARE(characters.first().category, QStringLiteral("字符表情"));
+        QCOMPARE(characters.last().command, CharacterCommand::OpenStickersPage);
+        for (int i = 0; i + 1 < characters.size(); ++i)
+            QCOMPARE(characters[i].command, CharacterCommand::ShowCategory);
+    }
+
+    void entries_are_counted_from_one()
+    {
+        const auto& table = DisplayModeTable();
+        QCOMPARE(EntryAt(table, 0), nullptr);
+        QCOMPARE(EntryAt(table, 1), &table[0]);
+        QCOMPARE(EntryAt(table, 3), &table[2]);
+        QCOMPARE(EntryAt(table, 4), nullptr);
         QCOMPARE(HighlightAround(QRect(30, 8, 40, 14)), QRect(27, 6, 46, 18));
     }
 };

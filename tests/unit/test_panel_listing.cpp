@@ -287,6 +287,41 @@ private slots:
         QCOMPARE(descriptions(*m_listing).first(), QStringLiteral("系55_1"));
     }
 
+    void clickOnACellOpensASeriesOrHandsBackThePicture()
+    {
+        addSeries("春", 1, 2);
+        fillCategory("开心", 2, "笑");
+        m_listing->start();
+        using Kind = PanelListing::CellClick::Kind;
+
+        // Outside the page and on an empty cell nothing happens, and no page is loaded.
+        const int loads = m_view.loads;
+        for (int cell : {-1, 1, 54})
+            QCOMPARE(m_listing->ClickCell(cell).kind, Kind::Nothing);
+        QCOMPARE(m_view.loads, loads);
+
+        // A cover opens its series in the listing; nothing is to be sent.
+        const auto cover = m_listing->ClickCell(0);
+        QCOMPARE(cover.kind, Kind::OpenedSeries);
+        QVERIFY(cover.picture.tag.isEmpty());
+        QCOMPARE(m_listing->state().InSeries, -1);
+        QCOMPARE(descriptions(*m_listing), QStringList({"春1", "春2"}));
+
+        // A member of the series is a picture: it comes back whole, to be sent.
+        const auto member = m_listing->ClickCell(1);
+        QCOMPARE(member.kind, Kind::SendPicture);
+        QCOMPARE(member.picture.description, QStringLiteral("春2"));
+        QCOMPARE(member.picture.picturePath, QStringLiteral("FACE\\200903\\春2.gif"));
+        QCOMPARE(member.picture.tag, m_listing->PageItems()[1].tag);
+    }
+
+    void categoryMenuListsEveryCategory()
+    {
+        fillCategory(DividerCategory, 0, "");
+        fillCategory("开心", 1, "笑");
+        QCOMPARE(m_listing->CategoryMenuEntries(), QStringList({SeriesCategory, DividerCategory, "开心"}));
+    }
+
     void backWithOneEntryDoesNothing()
     {
         fillCategory("开心", 3, "笑");

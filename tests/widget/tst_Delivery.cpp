@@ -251,41 +251,31 @@ private slots:
         QVERIFY(clipboardUntouched());
     }
 
-    void leftClickOnCells_data()
+    void sendPictureFromACell_data()
     {
-        QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("sent");
-        QTest::addColumn<bool>("series");
         QTest::addColumn<bool>("loading");
-        QTest::newRow("empty cell") << "" << AnimatedGif << "" << false << false << false;
-        QTest::newRow("series cover") << "XL" << AnimatedGif << "" << false << true << false;
-        QTest::newRow("picture on disk") << "7" << AnimatedGif << "" << true << false << false;
+        QTest::newRow("picture on disk") << AnimatedGif << "" << true << false;
         // A stored path leading out of the library folder to a real picture there.
-        QTest::newRow("path leading out") << "7" << "..\\outside.gif" << "" << false << false << false;
-        QTest::newRow("missing, no address") << "8" << Missing << "" << false << false << true;
-        QTest::newRow("missing, file address") << "8" << Missing << QUrl::fromLocalFile(Fixture("alarm_anim.gif")).toString()
-                                               << false << false << true;
+        QTest::newRow("path leading out") << "..\\outside.gif" << "" << false << false;
+        QTest::newRow("missing, no address") << Missing << "" << false << true;
+        QTest::newRow("missing, file address") << Missing << QUrl::fromLocalFile(Fixture("alarm_anim.gif")).toString()
+                                               << false << true;
     }
-    void leftClickOnCells()
+    void sendPictureFromACell()
     {
-        QFETCH(QString, tag);
         QFETCH(QString, stored);
         QFETCH(QString, url);
         QFETCH(bool, sent);
-        QFETCH(bool, series);
         QFETCH(bool, loading);
         QFile::copy(Fixture("alarm_anim.gif"), m_dir.path() + QStringLiteral("/outside.gif"));
-        QSignalSpy seriesSpy(m_delivery, &Delivery::openSeriesRequested);
         QSignalSpy delivered(m_delivery, &Delivery::delivered);
-        m_delivery->leftClick(9, Item(tag, stored, QStringLiteral("开心"), QStringLiteral("1"), url));
+        m_delivery->sendPicture(9, Item("7", stored, QStringLiteral("开心"), QStringLiteral("1"), url));
         QTRY_COMPARE(delivered.size(), sent ? 1 : 0);
         QCOMPARE(m_windows.log.size(), sent ? 2 : 0);
         QCOMPARE(clipboardUntouched(), !sent);
-        QCOMPARE(seriesSpy.size(), series ? 1 : 0);
-        if (series)
-            QCOMPARE(seriesSpy.first().first().toInt(), 9);
         QCOMPARE(m_preview->boxShown() && m_preview->loading(), loading);
         // Only web addresses are fetched.
         QCOMPARE(m_delivery->runningFetches(), 0);
@@ -294,7 +284,7 @@ private slots:
 
     void loadingBoxStandsBesideTheClickedCell()
     {
-        m_delivery->leftClick(3, Item("8", Missing, QStringLiteral("还没下载好的表情")));
+        m_delivery->sendPicture(3, Item("8", Missing, QStringLiteral("还没下载好的表情")));
         QVERIFY(m_preview->boxShown());
         QVERIFY(m_preview->loading());
         QCOMPARE(m_preview->box()->pos(), preview::BoxPosition(preview::CellSquare(3)));

@@ -261,7 +261,11 @@ private slots:
 
     void display_mode_menu_writes_TKWZ()
     {
+        // The button hands the choice to whoever keeps the panel docked; docked, it asks for the menu.
+        QSignalSpy button(m_panel.get(), &Form1::displayModeButtonClicked);
         click("Image19");
+        QCOMPARE(button.size(), 1);
+        m_panel->openMenu(DisplayModeMenu);
         MenuBox* box = m_panel->menuBox();
         QVERIFY(box->isVisible());
         QCOMPARE(box->count(), 3);

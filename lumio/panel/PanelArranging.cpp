@@ -1,0 +1,79 @@
+#include "lumio/panel/PanelArranging.h"
+
+#include "common/store/Library.h"
+
+#include <utility>
+
+namespace lumio {
+
+PanelArranging::PanelArranging(QString libraryPath, QString appFolder, PanelListing& listing)
+    : m_libraryPath(std::move(libraryPath)), m_appFolder(std::move(appFolder)), m_listing(listing)
+{
+}
+
+editing::ItemRef PanelArranging::ItemIn(const PageItem& item)
+{
+    if (item.tag == QLatin1String("XL"))
+        return editing::SeriesNamed(item.seriesName);
+    return editing::PictureById(item.tag.toLongLong());
+}
+
+const PageItem* PanelArranging::listed(int cell) const
+{
+    if (cell < 0 || cell >= store::ItemsPerPage)
+        return nullptr;
+    const PageItem& item = m_listing.PageItems()[cell];
+    return item.tag.isEmpty() ? nullptr : &item;
+}
+
+std::optional<PanelListing::MoveFollow> PanelArranging::MoveByOne(int cell, bool forward)
+{
+    const PageItem* item = listed(cell);
+    if (!item)
+        return std::nullopt;
+    // On search results the loaded list is not the picture's own: no end of it to stop at.
+    const int listEnd = m_listing.Searching() ? editing::NoListEnd : m_listing.state().ListEnd;
+    editing::MoveResult moved;
+    {
+        const store::LibraryScope library(m_libraryPath);
+        if (!library)
+            return std::nullopt;
+        moved = forward ? editing::MoveForward(library.db(), ItemIn(*item))
+                        : editing::MoveBack(library.db(), ItemIn(*item), listEnd);
+    }
+    if (moved.outcome != editing::Outcome::Done)
+        return std::nullopt;
+    return m_listing.FollowMove(cell, forward, moved);
+}
+
+QStringList PanelArranging::MoveTargets() const
+{
+    if (const store::LibraryScope library(m_libraryPath); library)
+        return store::CategoryNamesExceptSeries();
+    return {};
+}
+
+bool PanelArranging::MoveToCategory(int cell, const QString& target)
+{
+    const PageItem* item = listed(cell);
+    if (!item)
+        return false;
+    const store::LibraryScope library(m_libraryPath);
+    if (!library)
+        return false;
+    editing::MoveToCategory(library.db(), ItemIn(*item), target);
+    return true;
+}
+
+bool PanelArranging::Delete(int cell, const editing::ConfirmFn& confirm)
+{
+    const PageItem* item = listed(cell);
+    if (!item)
+        return false;
+    const store::LibraryScope library(m_libraryPath);
+    if (!library)
+        return false;
+    return editing::DeleteItems(library.db(), m_appFolder, {ItemIn(*item)}, confirm).outcome == editing::Outcome::Done;
+}
+
+} // namespace lumio
