@@ -62,8 +62,8 @@ public:
     void closeMenus();
 
     // The companions give the panel tabs 1 and 2 and the character, tool and content menus; the
-    // panel places the character page at once. Not owned; they must outlive the panel's use of
-    // them (they are its children).
+    // panel places the character page at once. Not owned: the companions are children of the
+    // panel and live as long as it does.
     void setCompanions(PanelCompanionsInterface* companions);
     QWidget* toolPage() const { return m_toolPage; }
     // S_BQSX: loads the current page again (after the library changed).
