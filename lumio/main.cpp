@@ -9,6 +9,7 @@
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuLayout.h"
 #include "lumio/store/Program.h"
+#include "lumio/store/StartupRules.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -17,7 +18,10 @@
 int main(int argc, char** argv)
 {
     // The tool page's browser engine, loaded later, draws through contexts shared with ours; the
-    // sharing must be asked for before the application exists.
+    // sharing must be asked for before the application exists. Drawn in software, the sharing
+    // does not bring the GL stack into the process at start.
+    for (const auto& [name, value] : lumio::SoftwareRenderingEnvironment([](const char* n) { return qgetenv(n); }))
+        qputenv(name.constData(), value);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumio"));

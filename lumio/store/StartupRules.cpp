@@ -87,4 +87,21 @@ bool ToggleAutoStart(AppSettings& settings, const QString& programPath)
     platform::desktop().setAutoStart(ticked, programPath);
     return ticked;
 }
+QList<QPair<QByteArray, QByteArray>> SoftwareRenderingEnvironment(const std::function<QByteArray(const char*)>& current)
+{
+    QList<QPair<QByteArray, QByteArray>> out;
+    // No GL integration at all: the share context the engine asks for then costs nothing, and
+    // the panel is drawn in software as it always was.
+    if (current("QT_XCB_GL_INTEGRATION").isEmpty())
+        out.append(qMakePair(QByteArray("QT_XCB_GL_INTEGRATION"), QByteArray("none")));
+    if (current("QT_QUICK_BACKEND").isEmpty())
+        out.append(qMakePair(QByteArray("QT_QUICK_BACKEND"), QByteArray("software")));
+    // The engine's own compositor, told the same; flags the user gave are kept.
+    const QByteArray flags = current("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.split(' ').contains("--disable-gpu"))
+        out.append(qMakePair(QByteArray("QTWEBENGINE_CHROMIUM_FLAGS"),
+                             flags.trimmed().isEmpty() ? QByteArray("--disable-gpu") : flags.trimmed() + " --disable-gpu"));
+    return out;
+}
+
 } // namespace lumio

@@ -2,8 +2,13 @@
 // Start-up decisions that need no window: the command line, the library folder, the settings
 // read at start, the version record.
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace lumio {
 
@@ -24,6 +29,12 @@ struct CommandLineDecision {
 QString CommandLineText(const QStringList& arguments);
 // Compared unchanged: no trimming, no quote removal, case-sensitive.
 CommandLineDecision DecideCommandLine(const QString& commandLine);
+
+// Environment variables to set before the application is made so that web pages (the tool page,
+// the announcement) are drawn in software: asked for a GL context shared with the browser engine,
+// the toolkit would otherwise load the whole GL stack (tens of MB) at start, before any page is
+// shown. Variables the user set are left as they are; `current` reads the environment.
+QList<QPair<QByteArray, QByteArray>> SoftwareRenderingEnvironment(const std::function<QByteArray(const char*)>& current);
 
 // AppFolder: the executable's folder when a sys.ini stands beside it (a portable install),
 // otherwise the per-user data folder. Always ends with "/".

@@ -56,6 +56,36 @@ class TestStartup : public QObject {
     }
 
 private slots:
+    void pagesAreDrawnInSoftwareUnlessTheUserChose_data()
+    {
+        QTest::addColumn<QStringList>("environment"); // NAME=value
+        QTest::addColumn<QStringList>("set");
+        QTest::newRow("nothing set") << QStringList{}
+                                     << QStringList{"QT_XCB_GL_INTEGRATION=none", "QT_QUICK_BACKEND=software",
+                                                    "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"};
+        QTest::newRow("the user's choices stay")
+            << QStringList{"QT_XCB_GL_INTEGRATION=xcb_glx", "QT_QUICK_BACKEND=rhi", "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"}
+            << QStringList{};
+        QTest::newRow("the user's flags are kept") << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox "}
+                                                   << QStringList{"QT_XCB_GL_INTEGRATION=none", "QT_QUICK_BACKEND=software",
+                                                                  "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"};
+    }
+    void pagesAreDrawnInSoftwareUnlessTheUserChose()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, set);
+        const auto current = [&](const char* name) {
+            for (const QString& e : environment)
+                if (e.section('=', 0, 0) == QLatin1String(name))
+                    return e.section('=', 1).toUtf8();
+            return QByteArray();
+        };
+        QStringList got;
+        for (const auto& [name, value] : SoftwareRenderingEnvironment(current))
+            got << QString::fromUtf8(name + '=' + value);
+        QCOMPARE(got, set);
+    }
+
     void init()
     {
         store::ShutdownLibrary();
