@@ -35,7 +35,7 @@ const QString SearchTip = QStringLiteral("在这里输入关键词");
 const QString SearchButtonTip = QStringLiteral("点击这里搜索你需要的表情！");
 const QColor SearchTextColour(0xCC, 0xCC, 0xCC);
 const QColor MenuEntryColour = QColor::fromRgb(skin::MenuText);
-const QColor SubmenuEntryColour = QColor::fromRgb(0x869419);
+const QColor SubmenuEntryColour = QColor::fromRgb(skin::Olive);
 
 // A transparent area that reports clicks and hovers: the tab buttons painted on the skin.
 class HotArea : public QWidget {

@@ -1,6 +1,7 @@
 #include "lumio/panel/HoverPreview.h"
 
 #include "common/ui/Skin.h"
+#include "common/ui/SkinLayout.h"
 #include "lumio/panel/Delivery.h"
 #include "lumio/panel/PreviewGeometry.h"
 #include "lumio/store/Program.h"
@@ -19,9 +20,9 @@ namespace lumio {
 
 namespace {
 
-const QColor FrameColour(0x86, 0x94, 0x19); // `Shape5`, the tip's frame and the caption
-const QColor BandColour(0xDB, 0xEE, 0x81);  // `Shape11`
-const QColor TipTextColour(0xFA, 0x69, 0x00);
+const QColor FrameColour = QColor::fromRgb(skin::Olive); // `Shape5`, the tip's frame and the caption
+const QColor BandColour = QColor::fromRgb(skin::Light); // `Shape11`
+const QColor TipTextColour = QColor::fromRgb(skin::Orange);
 const QColor BoxBackground(Qt::white);
 constexpr int TextPixels = 12; // caption and tip
 
