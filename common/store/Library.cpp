@@ -24,6 +24,13 @@ int g_openScopes = 0;
 
 std::string u8(const QString& s) { return s.toStdString(); }
 
+bool indexExists(SQLite::Database& db, const char* name)
+{
+    SQLite::Statement q(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?");
+    q.bind(1, name);
+    return q.executeStep();
+}
+
 bool hasColumn(SQLite::Database& db, const char* schema, const char* table, const char* column)
 {
     SQLite::Statement q(db, std::string("PRAGMA ") + schema + ".table_info(" + table + ")");
@@ -32,6 +39,23 @@ bool hasColumn(SQLite::Database& db, const char* schema, const char* table, cons
             return true;
     }
     return false;
+}
+
+void CreateSeriesIndex(SQLite::Database& db)
+{
+    if (indexExists(db, "TX_SERIES_XLMC_XH") && !indexExists(db, "TX_FL_XLMC_XH"))
+        return;
+    // Every position shift rewrites the shifted rows' entries in each index holding XH. An index
+    // of (FL, XLMC, XH) over all rows nearly doubled what a locate or delete in an ordinary
+    // category costs, for lookups that only the series category makes; limited to that category,
+    // a shift elsewhere maintains TX_FL_XH alone. IMMEDIATE: a second program opening the file
+    // at the same moment waits, then finds the layout done; a failure leaves the old layout.
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    db.exec("DROP INDEX IF EXISTS TX_FL_XLMC_XH");
+    db.exec(std::string("CREATE INDEX IF NOT EXISTS TX_SERIES_XLMC_XH ON TX(XLMC, XH) WHERE ") + SeriesRows);
+    if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
+        db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
+    tx.commit();
 }
 
 } // namespace
@@ -54,12 +78,12 @@ void CreateSchema(SQLite::Database& db)
             ID INTEGER PRIMARY KEY AUTOINCREMENT,
             FL TEXT, MC TEXT, SM TEXT);
         CREATE INDEX IF NOT EXISTS TX_FL_XH ON TX(FL, XH);
-        CREATE INDEX IF NOT EXISTS TX_FL_XLMC_XH ON TX(FL, XLMC, XH);
         CREATE INDEX IF NOT EXISTS TX_TPID ON TX(TPID);
         CREATE INDEX IF NOT EXISTS TSZF_FL_ID ON TSZF(FL, ID);
     )sql");
     // Also the upgrade of a version-1 file: its rows are indexed when the search index is made.
     CreateSearchIndex(db);
+    CreateSeriesIndex(db);
     if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
         db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
 }

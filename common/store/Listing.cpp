@@ -75,9 +75,11 @@ long long CountSeries()
     if (!LibraryIsOpen())
         return 0;
     try {
+        // Named: without statistics the planner walks (FL, XH) and sorts the names, seven times
+        // slower on 10,000 series rows than the series index, which holds them in order already.
         SQLite::Statement q(LibraryConnection(),
-                            "SELECT COUNT(*) FROM (SELECT XLMC FROM TX WHERE FL=? GROUP BY XLMC)");
-        q.bind(1, SeriesCategory.toStdString());
+                            std::string("SELECT COUNT(*) FROM (SELECT XLMC FROM TX INDEXED BY TX_SERIES_XLMC_XH WHERE ") +
+                                SeriesRows + " GROUP BY XLMC)");
         return q.executeStep() ? q.getColumn(0).getInt64() : 0;
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "series not counted:" << e.what();
@@ -161,7 +163,8 @@ std::vector<ListedItem> ReadCategoryItems(const QString& category, int first, in
 
 long long CountSeriesMembers(const QString& seriesName)
 {
-    return scalar("SELECT MAX(XH) FROM TX WHERE FL=? AND XLMC=?", SeriesCategory, seriesName);
+    static const std::string sql = std::string("SELECT MAX(XH) FROM TX WHERE ") + SeriesRows + " AND XLMC=?";
+    return scalar(sql.c_str(), seriesName);
 }
 
 std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, int last)
@@ -170,13 +173,11 @@ std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, 
     if (!LibraryIsOpen() || last < first)
         return {};
     try {
-        SQLite::Statement q(LibraryConnection(),
-                            std::string("SELECT ") + ListedItemColumns +
-                                " FROM TX WHERE FL=? AND XLMC=? AND XH BETWEEN ? AND ? ORDER BY XH, ID");
-        q.bind(1, SeriesCategory.toStdString());
-        q.bind(2, seriesName.toStdString());
-        q.bind(3, first);
-        q.bind(4, last);
+        SQLite::Statement q(LibraryConnection(), std::string("SELECT ") + ListedItemColumns + " FROM TX WHERE " +
+                                                     SeriesRows + " AND XLMC=? AND XH BETWEEN ? AND ? ORDER BY XH, ID");
+        q.bind(1, seriesName.toStdString());
+        q.bind(2, first);
+        q.bind(3, last);
         return readItems(q);
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "members" << first << "to" << last << "of series" << seriesName

@@ -30,10 +30,11 @@ struct Resolved {
 };
 
 // The list an item is ordered in: its column and the condition that selects the list's rows.
-// Column names and conditions are fixed texts; names are always bound.
+// Column names and conditions are fixed texts; names are always bound, except the series
+// category's, which is spelt out so that the series index can serve the statement.
 struct Scope {
     const char* column = "XH";
-    const char* where = "FL=?";
+    std::string where = "FL=?";
     std::vector<std::string> values;
 
     int bind(SQLite::Statement& s, int index) const
@@ -49,7 +50,7 @@ Scope scopeOf(const Resolved& r)
     if (r.wholeSeries)
         return {"XLXH", "FL=?", {u8(store::SeriesCategory)}};
     if (r.category == store::SeriesCategory)
-        return {"XH", "FL=? AND XLMC=?", {u8(store::SeriesCategory), u8(r.seriesName)}};
+        return {"XH", std::string(store::SeriesRows) + " AND XLMC=?", {u8(r.seriesName)}};
     return {"XH", "FL=?", {u8(r.category)}};
 }
 
@@ -83,17 +84,16 @@ std::optional<Resolved> resolve(SQLite::Database& db, const ItemRef& item)
         return pictureFrom(q);
     }
     case ItemRef::Kind::PictureInSeries: {
-        SQLite::Statement q(db, "SELECT ID,FL,XLMC,XH,XLXH FROM TX WHERE FL=? AND XLMC=? AND XH=? "
-                                "ORDER BY ID LIMIT 1");
-        q.bind(1, u8(store::SeriesCategory));
-        q.bind(2, u8(item.list));
-        q.bind(3, item.position);
+        SQLite::Statement q(db, std::string("SELECT ID,FL,XLMC,XH,XLXH FROM TX WHERE ") + store::SeriesRows +
+                                    " AND XLMC=? AND XH=? ORDER BY ID LIMIT 1");
+        q.bind(1, u8(item.list));
+        q.bind(2, item.position);
         return pictureFrom(q);
     }
     case ItemRef::Kind::Series: {
-        SQLite::Statement q(db, "SELECT MIN(XLXH), COUNT(*) FROM TX WHERE FL=? AND XLMC=?");
-        q.bind(1, u8(store::SeriesCategory));
-        q.bind(2, u8(item.list));
+        SQLite::Statement q(db, std::string("SELECT MIN(XLXH), COUNT(*) FROM TX WHERE ") + store::SeriesRows +
+                                    " AND XLMC=?");
+        q.bind(1, u8(item.list));
         if (!q.executeStep() || q.getColumn(1).getInt() == 0)
             return std::nullopt;
         Resolved r;
@@ -331,9 +331,8 @@ std::optional<CellRow> ReadItemRow(SQLite::Database& db, const ItemRef& item)
 
 bool CloseUpSeriesOrder(SQLite::Database& db, const QString& seriesName, int seriesOrder)
 {
-    SQLite::Statement left(db, "SELECT 1 FROM TX WHERE FL=? AND XLMC=? LIMIT 1");
-    left.bind(1, u8(store::SeriesCategory));
-    left.bind(2, u8(seriesName));
+    SQLite::Statement left(db, std::string("SELECT 1 FROM TX WHERE ") + store::SeriesRows + " AND XLMC=? LIMIT 1");
+    left.bind(1, u8(seriesName));
     if (left.executeStep())
         return false;
     SQLite::Statement close(db, "UPDATE TX SET XLXH=XLXH-1 WHERE FL=? AND XLXH>?");
@@ -412,9 +411,9 @@ void deletePicture(SQLite::Database& db, long long id, QStringList& files, int& 
 void deleteSeries(SQLite::Database& db, const QString& name, QStringList& files, int& rows)
 {
     const std::string series = u8(store::SeriesCategory);
-    SQLite::Statement read(db, "SELECT LJ,YTLJ,XLXH FROM TX WHERE FL=? AND XLMC=? ORDER BY XLXH");
-    read.bind(1, series);
-    read.bind(2, u8(name));
+    SQLite::Statement read(db, std::string("SELECT LJ,YTLJ,XLXH FROM TX WHERE ") + store::SeriesRows +
+                                   " AND XLMC=? ORDER BY XLXH");
+    read.bind(1, u8(name));
     std::optional<int> order;
     while (read.executeStep()) {
         files << text(read.getColumn(0)) << text(read.getColumn(1));
@@ -423,9 +422,8 @@ void deleteSeries(SQLite::Database& db, const QString& name, QStringList& files,
     }
     if (!order)
         return;
-    SQLite::Statement del(db, "DELETE FROM TX WHERE FL=? AND XLMC=?");
-    del.bind(1, series);
-    del.bind(2, u8(name));
+    SQLite::Statement del(db, std::string("DELETE FROM TX WHERE ") + store::SeriesRows + " AND XLMC=?");
+    del.bind(1, u8(name));
     rows += del.exec();
     SQLite::Statement close(db, "UPDATE TX SET XLXH=XLXH-1 WHERE FL=? AND XLXH>?");
     close.bind(1, series);
