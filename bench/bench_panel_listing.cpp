@@ -5,7 +5,9 @@
 //
 // The whole page switch is measured too, offscreen: the panel's page selector set to a page, the
 // page's 54 thumbnails read from disk and the grid painted; its baseline does the same after the
-// plain walk.
+// plain walk. Switching to a page shown before finds its thumbnails decoded already; the
+// "Changed" variant touches the page's thumbnail files before every switch, so each one is
+// decoded again, as on a page's first showing.
 //
 // The library is built once and kept beside the program (bench_panel_listing.db); delete the file
 // to build it again.
@@ -21,6 +23,7 @@
 #include "lumio/store/Program.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -339,7 +342,35 @@ void BM_PageSwitchWalk(benchmark::State& state)
     }
 }
 
+// The same page switch when every thumbnail of the page changed on disk since it was last shown.
+void BM_PageSwitchChanged(benchmark::State& state)
+{
+    lumio::Form1& panel = panelOnBigCategory();
+    const int page = pageOf(static_cast<int>(state.range(0)));
+    const QString text = QString::number(page);
+    const int first = (page - 1) * store::ItemsPerPage + 1;
+    QStringList files;
+    for (const auto& item : store::ReadCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1))
+        files << lumio::Program().AppFolder + QString(item.thumbnailPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QDateTime stamp = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        state.PauseTiming();
+        stamp = stamp.addSecs(1);
+        for (const QString& f : files) {
+            QFile file(f);
+            if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(stamp, QFileDevice::FileModificationTime))
+                state.SkipWithError("a thumbnail's time could not be changed");
+        }
+        state.ResumeTiming();
+        panel.pageSelector()->setText(text);
+        panel.grid()->repaint();
+    }
+    if (panel.listing().PageItems()[0].tag.isEmpty() || panel.grid()->picture(0).isNull())
+        state.SkipWithError("the page was not shown");
+}
+
 BENCHMARK(BM_PageSwitch)->ArgName("page")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageSwitchChanged)->ArgName("page")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageSwitchWalk)->ArgName("page")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Prints each benchmark as it runs and, at the end, how many times faster than the plain way.

@@ -9,9 +9,11 @@
 #include <QImageReader>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace lumio {
 
-Thumbnails::Thumbnails(QObject* parent) : QObject(parent) {}
+Thumbnails::Thumbnails(QObject* parent) : QObject(parent) { m_cache.setMaxCost(CacheBytes); }
 
 QImage Thumbnails::read(const QString& path)
 {
@@ -40,11 +42,25 @@ QImage Thumbnails::picture(const QString& appFolder, const QString& storedPath, 
         file.refresh();
     }
     if (file.exists())
-        return read(*target);
+        return readCached(file);
+    m_cache.remove(file.absoluteFilePath());
     if (!online)
         return {};
     fetch(storedPath, *target);
     return placeholder(appFolder);
+}
+
+QImage Thumbnails::readCached(const QFileInfo& file)
+{
+    const QString key = file.absoluteFilePath();
+    const QDateTime modified = file.lastModified();
+    if (const Cached* c = m_cache.object(key); c && c->modified == modified && c->size == file.size())
+        return c->picture;
+    auto* entry = new Cached{read(key), modified, file.size()};
+    const QImage picture = entry->picture;
+    // A picture larger than the whole cache is refused (and deleted) by insert; it is shown all the same.
+    m_cache.insert(key, entry, std::max<qsizetype>(1, picture.sizeInBytes()));
+    return picture;
 }
 
 void Thumbnails::fetch(const QString& storedPath, const QString& target)
