@@ -144,7 +144,10 @@ public:
 
 private:
     void selectPage(int page);
+    // `ld2`: fills PageItems with positions first…last of the search results, the series list or
+    // the current category; false (with the message to show) when a search finds nothing.
     bool ld2(int first, int last, QString& message);
+    // `LD_XL`: fills PageItems with positions first…last of the members of one series.
     void LD_XL(int first, int last, const QString& seriesName);
     void clearCells();
     void place(int cell, const store::ListedItem& item, bool withSeriesName);
