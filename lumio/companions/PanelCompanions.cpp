@@ -2,9 +2,11 @@
 
 #include "common/log/Log.h"
 #include "common/store/Settings.h"
+#include "common/ui/MM_TS.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/SkinnedFrame.h"
 #include "lumio/companions/CharacterSurface.h"
+#include "lumio/companions/SiteCheck.h"
 #include "lumio/companions/Tickers.h"
 #include "lumio/companions/ToolBrowser.h"
 #include "lumio/panel/Form1.h"
@@ -47,6 +49,7 @@ QWidget* SkinPicture(Form1& panel, const char* name)
 PanelCompanions::PanelCompanions(Form1& panel, ToolPageFactory toolPages)
     : QObject(&panel)
     , m_panel(panel)
+    , m_siteCheck(new SiteCheck(this))
     , m_toolPages(std::move(toolPages))
 {
     // `QQGJFL` is read once: the tool table lasts until the program ends.
@@ -109,7 +112,7 @@ ToolPageFactory ModuleToolPages(const QString& modulePath)
         }
         if (!make)
             return {};
-        return make(WebAddress(homeAddress), frame,
+        return make(WebAddress(homeAddress), WebAddress(store::SiteBase()), frame,
                     [](const QUrl& address) { PanelCompanions::OpenInBrowser(address.toString()); });
     };
 }
@@ -167,7 +170,7 @@ void PanelCompanions::loadCharacterPage(int page)
 void PanelCompanions::characterEntryChosen(const CharacterMenuEntry& entry)
 {
     if (entry.command == CharacterCommand::OpenStickersPage) {
-        OpenInBrowser(PictureStickersPage(store::SiteBase()));
+        openSitePage(PictureStickersPage(store::SiteBase()));
         return;
     }
     m_surface->setCategory(entry.category);
@@ -191,7 +194,25 @@ void PanelCompanions::linkChosen(short kind, int index, const MenuLine& line)
     if (kind == ToolMenu)
         chooseTool(index);
     else if (kind == ContentLinkMenu)
-        OpenInBrowser(line.tag);
+        openSitePage(line.tag);
+}
+
+void PanelCompanions::openSitePage(const QString& address)
+{
+    const QUrl url = WebAddress(address);
+    if (!url.isValid())
+        return;
+    const QUrl site = WebAddress(store::SiteBase());
+    if (!NeedsSite(url, site)) {
+        platform::desktop().openUrl(url.toString());
+        return;
+    }
+    m_siteCheck->check(site, [this, url](bool reachable) {
+        if (reachable)
+            platform::desktop().openUrl(url.toString());
+        else
+            MM_TS::notify(&m_panel, SiteUnreachableText);
+    });
 }
 
 void PanelCompanions::chooseTool(int index)
@@ -205,7 +226,7 @@ void PanelCompanions::chooseTool(int index)
     if (ToolBrowser* browser = toolBrowser(); browser && tool.opensInside())
         browser->navigate(address);
     else
-        platform::desktop().openUrl(address.toString());
+        openSitePage(address.toString());
 }
 
 bool PanelCompanions::OpenInBrowser(const QString& address)

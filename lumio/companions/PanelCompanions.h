@@ -17,7 +17,11 @@ namespace lumio {
 
 class CharacterSurface;
 class Form1;
+class SiteCheck;
 class Tickers;
+
+// What the user is told when a page of the site was asked for and the site does not answer.
+inline const QString SiteUnreachableText = QStringLiteral("无法连接到表情网站，请稍后再试。");
 
 // Makes the tool page inside `frame`, showing `homeAddress` (the first tool link); an empty handle
 // when no browser engine can be had.
@@ -56,6 +60,10 @@ public:
     void characterEntryChosen(const CharacterMenuEntry& entry) override;
     QList<MenuLine> linkMenu(short kind) const override;
     void linkChosen(short kind, int index, const MenuLine& line) override;
+    // Pages of the site (the content links, the stickers page, the help entries, tools that open
+    // outside) go to the user's browser once the site has answered; while it does not, the user
+    // is told so in the program's box. Other addresses open at once.
+    void openSitePage(const QString& address) override;
 
     // Opens a web address in the user's browser; anything that is not a web address is ignored.
     static bool OpenInBrowser(const QString& address);
@@ -72,6 +80,7 @@ private:
     CharacterSurface* m_surface;
     Tickers* m_tickers;
     QList<ToolLink> m_tools;
+    SiteCheck* m_siteCheck;
     ToolPageFactory m_toolPages;
     QPointer<QWidget> m_toolPage;
     ToolBrowser* m_toolBrowser = nullptr; // valid while m_toolPage lives

@@ -16,7 +16,8 @@ public:
     virtual ~ToolBrowser() = default;
     // Shows the page at `address` inside the tool page.
     virtual void navigate(const QUrl& address) = 0;
-    // Whether the last page asked for was loaded (false before any and after a failed load).
+    // Whether the last page asked for was loaded (false before any, after a failed load, and while
+    // a shipped copy stands in for it).
     virtual bool pageShown() const = 0;
 };
 
@@ -28,8 +29,10 @@ struct ToolPageHandle {
 };
 // Where pages that want a new window are sent (the user's browser).
 using OpenElsewhere = std::function<void(const QUrl&)>;
-// Makes the tool page inside `frame`, on `homeAddress`.
-using MakeToolPageFn = ToolPageHandle (*)(const QUrl& homeAddress, QWidget* frame, const OpenElsewhere& openElsewhere);
+// Makes the tool page inside `frame`, on `homeAddress`; the pages of the site at `siteBase` that
+// ship with the program stand in for the site's when it cannot be reached.
+using MakeToolPageFn = ToolPageHandle (*)(const QUrl& homeAddress, const QUrl& siteBase, QWidget* frame,
+                                          const OpenElsewhere& openElsewhere);
 inline constexpr char MakeToolPageSymbol[] = "lumio_make_tool_page";
 inline constexpr char ToolPageModuleName[] = "lumio-toolpage";
 

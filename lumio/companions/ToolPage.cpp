@@ -1,6 +1,9 @@
 #include "lumio/companions/ToolPage.h"
 
+#include "lumio/companions/ShippedPages.h"
+
 #include <QEvent>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
 namespace lumio {
@@ -48,9 +51,10 @@ private:
 };
 } // namespace
 
-ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame, OpenElsewhere openElsewhere)
+ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame, OpenElsewhere openElsewhere, const QUrl& siteBase)
     : QWebEngineView(frame)
     , m_home(homeAddress)
+    , m_siteBase(siteBase)
     , m_openElsewhere(std::move(openElsewhere))
 {
     setPage(new ToolWebPage(this, m_openElsewhere));
@@ -58,17 +62,34 @@ ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame, OpenElsewhere openEl
     connect(page(), &QWebEnginePage::windowCloseRequested, this, [this] {
         // Nothing is closed: the browser stays and shows the first tool again. When the first tool
         // itself asks, it stays as it is: loading it again would only ask again, for ever.
-        if (url() != m_home)
+        if (url() != m_home && url() != ShippedToolPage(m_home, m_siteBase))
             goHome();
         emit closeRefused();
     });
     connect(this, &QWebEngineView::loadStarted, this, [this] { m_pageShown = false; });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) { m_pageShown = ok; });
+    connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+            return;
+        // The engine's error page would say the site is down; the tool itself still works here.
+        const QUrl copy = ShippedToolPage(info.url(), m_siteBase);
+        if (copy.isValid()) {
+            qInfo("Lumio: %s could not be loaded (%s); showing the shipped copy", qPrintable(info.url().toString()),
+                  qPrintable(info.errorString()));
+            load(copy);
+        }
+    });
     if (frame) {
         frame->installEventFilter(this);
         fitFrame();
     }
     goHome();
+}
+
+bool ToolPage::pageShown() const
+{
+    // A shipped copy stands in for the page asked for; the site's own page is still to come.
+    return m_pageShown && !IsShippedToolPage(url());
 }
 
 void ToolPage::fitFrame()

@@ -479,7 +479,11 @@ void Form1::systemCommand(const SystemMenuEntry& entry)
 {
     switch (entry.command) {
     case SystemCommand::OpenSitePage:
-        platform::desktop().openUrl(store::SiteBase() + entry.page);
+        // The companions know whether the site answers; a panel without them just opens it.
+        if (m_companions)
+            m_companions->openSitePage(store::SiteBase() + entry.page);
+        else
+            platform::desktop().openUrl(store::SiteBase() + entry.page);
         break;
     case SystemCommand::Settings:
         emit settingsRequested();

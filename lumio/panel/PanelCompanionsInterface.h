@@ -31,6 +31,9 @@ public:
     virtual QList<MenuLine> linkMenu(short kind) const = 0;
     // Entry `index` (1-based) of that list was chosen; the menu box is closed already.
     virtual void linkChosen(short kind, int index, const MenuLine& line) = 0;
+    // A page of the site for the user's browser (the system menu's help and site entries): opened
+    // when the site answers, otherwise the user is told.
+    virtual void openSitePage(const QString& address) = 0;
 };
 
 } // namespace lumio

@@ -1,9 +1,11 @@
 // The companions inside the panel: the character tab through the page selector, the character,
 // tool and content menus with what their entries do, the tickers' strip with the tabs, and the
-// search on the character tab. On a real library file; the tool page is left out (no browser
-// engine here), so type-1 tools go to the user's browser.
+// search on the character tab, and the pages of the site, opened only when the site answers. On a
+// real library file; the tool page is left out (no browser engine here), so type-1 tools go to the
+// user's browser.
 
 #include "CharacterLibrary.h"
+#include "NoticeRecorder.h"
 
 #include "common/controls/UButton.h"
 #include "common/controls/UsCmb.h"
@@ -20,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -28,8 +32,30 @@ using namespace lumio;
 using namespace character_library;
 
 namespace {
+// Nobody answers there.
 const QString Site = QStringLiteral("http://127.0.0.1:9/");
-}
+const QString SiteDownNotice = SiteUnreachableText + QStringLiteral("|0|2000|1");
+
+// A site that answers every request with an empty page.
+class AnsweringSite : public QTcpServer {
+public:
+    AnsweringSite()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }
+};
+} // namespace
 
 class TestPanelCompanions : public QObject {
     Q_OBJECT
@@ -38,6 +64,15 @@ class TestPanelCompanions : public QObject {
     std::unique_ptr<Form1> m_panel;
     PanelCompanions* m_companions = nullptr;
     QStringList m_messages;
+    QStringList m_notices;
+    AnsweringSite m_answering;
+
+    // Points the settings at a site that answers.
+    QString useAnsweringSite()
+    {
+        store::IniWrite(QStringLiteral("site"), QStringLiteral("SiteBase"), m_answering.address());
+        return m_answering.address();
+    }
 
     void openPanel()
     {
@@ -83,11 +118,14 @@ private slots:
             m_messages << r.text;
             return QMessageBox::Ok;
         });
+        m_notices.clear();
+        RecordNotices(m_notices);
     }
     void cleanup()
     {
         m_panel.reset();
         messages::setHandler({});
+        MM_TS::setResponder({});
         m_desktop.reset();
         store::ShutdownLibrary();
     }
@@ -144,11 +182,12 @@ private slots:
 
     void stickersEntryOpensTheWebPageOnly()
     {
+        const QString site = useAnsweringSite();
         openPanel();
         m_panel->SelectTab(1);
         moreCategories();
         clickEntry(QStringLiteral("※个性贴图"));
-        QCOMPARE(m_desktop->calls, QStringList{"open " + Site + "TieTu/index.html"});
+        QTRY_COMPARE(m_desktop->calls, QStringList{"open " + site + "TieTu/index.html"});
         QCOMPARE(surface()->category(), QStringLiteral("字符表情"));
         QCOMPARE(surface()->cellTexts().at(0), QStringLiteral("face1"));
     }
@@ -175,17 +214,75 @@ private slots:
 
     void contentMenuIsReadAtEveryOpening()
     {
+        const QString site = useAnsweringSite();
         openPanel();
         m_panel->SelectTab(3);
         QCOMPARE(entries(), (QStringList{"QQ头像", "QQ网名", "QQ皮肤", "QQ技巧", "QQ安全", "QQ贺卡", "QQ空间", "QQ非主流"}));
         clickEntry(QStringLiteral("QQ皮肤"));
-        QCOMPARE(m_desktop->calls, QStringList{"open " + Site + "PiFu/index.html"});
+        QTRY_COMPARE(m_desktop->calls, QStringList{"open " + site + "PiFu/index.html"});
 
         store::IniWrite(QStringLiteral("set"), QStringLiteral("QQGDNR"), QStringLiteral("新闻,http://news.example/"));
         m_panel->SelectTab(3);
         QCOMPARE(m_panel->menuBox()->count(), 9);
         clickEntry(QStringLiteral("新闻"));
         QCOMPARE(m_desktop->calls.last(), QStringLiteral("open http://news.example/"));
+    }
+
+    // Each entry that opens a page of the site in the user's browser: opened once the site has
+    // answered, and while it does not, the program's box says so and nothing is opened.
+    void sitePagesOpenOnlyWhileTheSiteAnswers_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("answers");
+        const struct {
+            const char* name;
+            int tab;
+            const char* entry;
+            const char* page;
+        } entries[] = {{"help", 4, "使用帮助", "tool/bz.html"},
+                       {"site", 4, "访问官网", ""},
+                       {"suggestions", 4, "意见建议", "guestbook/index.asp"},
+                       {"sponsor", 4, "赞助(谢谢)", "tool/zz.html"},
+                       {"content link", 3, "QQ技巧", "article/JiQiao/index.html"},
+                       {"stickers", 1, "※个性贴图", "TieTu/index.html"},
+                       {"tool opening outside", 2, "※难检字大全", "Tool/NanJianZi.htm"}};
+        for (const auto& e : entries) {
+            QTest::addRow("%s, site up", e.name) << e.tab << e.entry << e.page << true;
+            QTest::addRow("%s, site down", e.name) << e.tab << e.entry << e.page << false;
+        }
+    }
+    void sitePagesOpenOnlyWhileTheSiteAnswers()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, entry);
+        QFETCH(QString, page);
+        QFETCH(bool, answers);
+        const QString site = answers ? useAnsweringSite() : Site;
+        openPanel();
+        m_panel->SelectTab(tab);
+        if (tab == 1 || tab == 2)
+            moreCategories();
+        clickEntry(entry);
+        if (answers) {
+            QTRY_COMPARE(m_desktop->calls, QStringList{"open " + site + page});
+            QVERIFY(m_notices.isEmpty());
+        } else {
+            QTRY_COMPARE(m_notices, QStringList{SiteDownNotice});
+            QVERIFY(m_desktop->calls.isEmpty());
+        }
+    }
+
+    // A link of the user's own to another site does not wait for ours.
+    void otherSitesOpenWhileTheSiteIsDown()
+    {
+        store::IniWrite(QStringLiteral("set"), QStringLiteral("QQGDNR"), QStringLiteral("新闻,http://news.example/"));
+        openPanel();
+        m_panel->SelectTab(3);
+        clickEntry(QStringLiteral("新闻"));
+        QCOMPARE(m_desktop->calls, QStringList{"open http://news.example/"});
+        QVERIFY(m_notices.isEmpty());
     }
 
     void secondTickerShowsWithTheCharacterAndToolTabs()

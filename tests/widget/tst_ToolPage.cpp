@@ -1,7 +1,9 @@
 // The tool page with a real browser engine (offscreen): made only when the tools tab is first
-// shown, type-1 tools shown inside it, and a page that asks to close the browser sent home instead.
+// shown, type-1 tools shown inside it, the shipped copies of the site's tools shown while the site
+// is down, and a page that asks to close the browser sent home instead.
 
 #include "CharacterLibrary.h"
+#include "NoticeRecorder.h"
 
 #include "common/controls/UButton.h"
 #include "common/store/Settings.h"
@@ -41,6 +43,21 @@ class TestToolPage : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<FakeDesktop> m_desktop;
     QString m_site;
+    QStringList m_notices;
+
+    // What a script in the page gives back.
+    QVariant evaluate(QWebEngineView* view, const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        view->page()->runJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, 20000))
+            return QStringLiteral("<no answer>");
+        return result;
+    }
 
     QUrl writePage(const QString& name, const QString& body)
     {
@@ -65,9 +82,12 @@ private slots:
         store::IniWrite(QStringLiteral("site"), QStringLiteral("SiteBase"), m_site);
         m_desktop = std::make_unique<FakeDesktop>();
         m_desktop->online = false;
+        m_notices.clear();
+        RecordNotices(m_notices);
     }
     void cleanup()
     {
+        MM_TS::setResponder({});
         m_desktop.reset();
         store::ShutdownLibrary();
     }
@@ -92,7 +112,8 @@ private slots:
         QWebEngineView* view = views.first();
         // A little larger than its frame, so that the page's borders fall outside.
         QCOMPARE(view->geometry(), QRect(-2, -2, 263 + 20, 395 + 20));
-        QTRY_COMPARE(view->url(), QUrl(m_site + QStringLiteral("Tool/qz.html")));
+        // Nobody answers at the site: its first tool is shown from the copy the program ships.
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(QStringLiteral("qrc:/toolpages/qz.html")), 20000);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         view->load(writePage(QStringLiteral("tool.html"), QStringLiteral("<p>工具</p>")));
         QVERIFY(loaded.wait(20000));
@@ -106,12 +127,51 @@ private slots:
         MenuBox* box = panel.menuBox();
         QCOMPARE(box->entryText(2), QStringLiteral("※汉字繁简转换"));
         QTest::mouseClick(box->entryWidget(2), Qt::LeftButton);
-        QTRY_COMPARE(view->url(), QUrl(m_site + QStringLiteral("Tool/fj.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(QStringLiteral("qrc:/toolpages/fj.html")), 20000);
         QVERIFY(m_desktop->calls.isEmpty());
+        // The type-2 one needs the site in the user's browser, and the site is down: the user is told.
         emit panel.skinFrame()->button("Image5")->Click();
         QTest::mouseClick(box->entryWidget(6), Qt::LeftButton);
-        QCOMPARE(m_desktop->calls, QStringList{"open " + m_site + "Tool/NanJianZi.htm"});
-        QCOMPARE(view->url(), QUrl(m_site + QStringLiteral("Tool/fj.html")));
+        QTRY_COMPARE(m_notices, QStringList{SiteUnreachableText + QStringLiteral("|0|2000|1")});
+        QVERIFY(m_desktop->calls.isEmpty());
+        QCOMPARE(view->url(), QUrl(QStringLiteral("qrc:/toolpages/fj.html")));
+    }
+
+    // While the site is down its tools come from the shipped copies, which work without it; a page
+    // the program does not ship keeps the engine's own error page.
+    void shippedCopiesStandInForTheSite()
+    {
+        QWidget frame;
+        frame.resize(263, 395);
+        auto* page = new ToolPage(QUrl(m_site + QStringLiteral("Tool/qz.html")), &frame, {}, QUrl(m_site));
+        frame.show();
+        QTRY_COMPARE_WITH_TIMEOUT(page->url(), QUrl(QStringLiteral("qrc:/toolpages/qz.html")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("QQ强制聊天器"), 20000);
+        // A stand-in, not the page asked for: coming online loads the site's page again.
+        QVERIFY(!page->pageShown());
+
+        // Folder and name in any case, as the site takes them.
+        page->navigate(QUrl(m_site + QStringLiteral("tool/FJ.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(page->url(), QUrl(QStringLiteral("qrc:/toolpages/fj.html")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("汉字繁简转换"), 20000);
+        QCOMPARE(evaluate(page, QStringLiteral("var t = document.getElementById('text'); t.value = '爱心表情';"
+                                               "document.getElementById('toTraditional').click(); t.value"))
+                     .toString(),
+                 QStringLiteral("愛心表情"));
+
+        QSignalSpy finished(page, &QWebEngineView::loadFinished);
+        QSignalSpy started(page, &QWebEngineView::loadStarted);
+        const QUrl unshipped(m_site + QStringLiteral("Tool/mine.html"));
+        page->navigate(unshipped);
+        const auto failed = [&] {
+            return std::any_of(finished.begin(), finished.end(), [](const QList<QVariant>& a) { return !a.at(0).toBool(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(failed(), 20000);
+        const int loads = started.count();
+        evaluate(page, QStringLiteral("1")); // a round trip: a stand-in's load would have begun by now
+        QCOMPARE(started.count(), loads);
+        QCOMPARE(page->url(), unshipped);
+        QVERIFY(!page->pageShown());
     }
 
     // The engine lets a script close only a browser whose history holds nothing but the current

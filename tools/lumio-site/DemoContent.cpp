@@ -1,5 +1,6 @@
 #include "tools/lumio-site/DemoContent.h"
 
+#include "lumio/companions/ShippedPages.h"
 #include "tools/lumio-site/Catalogue.h"
 #include "tools/lumio-site/Pictures.h"
 
@@ -132,14 +133,10 @@ void WritePages(const fs::path& root, const std::string& version)
         const char* path;
         const char* title;
     };
-    const Link tools[] = {{"Tool/qz.html", "QQ强制聊天器"},     {"Tool/fj.html", "汉字繁简转换"},
-                          {"Tool/hx.html", "火星文转换"},       {"Tool/py.html", "汉字转换拼音"},
-                          {"Tool/cz.html", "QQ彩字工具"},       {"Tool/NanJianZi.htm", "难检字大全"},
-                          {"Tool/YanSe.htm", "空间颜色配色"},   {"Tool/bz.html", "使用帮助"},
-                          {"Tool/zz.html", "赞助"}};
-    for (const auto& tool : tools)
-        WriteFile(root / tool.path, Page(tool.title, "<p>演示站点的工具页。</p>"
-                                                     "<p><textarea rows=\"3\" cols=\"28\"></textarea></p>"));
+    // The tool pages are the ones the programs ship, so that a tool looks the same with the site
+    // up or down.
+    for (const QString& name : lumio::ShippedToolPageNames())
+        WriteFile(root / lumio::ToolPagesFolder / name.toStdString(), lumio::ShippedToolPageBytes(name));
     const Link pages[] = {{"TouXiang/index.html", "QQ头像"},      {"WangMing/index.html", "QQ网名"},
                           {"PiFu/index.html", "QQ皮肤"},          {"article/JiQiao/index.html", "QQ技巧"},
                           {"Article/AnQuan/Index.html", "QQ安全"}, {"Article/HeKa/Index.html", "QQ贺卡"},
