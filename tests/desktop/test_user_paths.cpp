@@ -2,7 +2,8 @@
 // process on a real X server with openbox, and every command is reached with the pointer moved in
 // small steps, real button presses and keys. What happened is read where the user or the library
 // would see it: the library file, the chat window's record of what it received, the clipboard,
-// sys.ini, the windows X lists, the addresses handed to the desktop's browser.
+// sys.ini, the windows X lists, the addresses handed to the desktop's browser. The library points
+// at a reference site of its own, which a path stops to see the program without it.
 
 #include "ChatRecord.h"
 #include "XUser.h"
@@ -61,6 +62,7 @@ class TestUserPaths : public QObject {
     QString m_folder;     // the library folder Lumio finds
     QString m_chatRecord; // what the chat window received
     QString m_openedUrls; // what the desktop was asked to open
+    QProcess m_site;      // the site the library points at (with no pages: what opens is recorded)
     QProcess m_chat;
     QProcess m_lumio;
     XUser m_user;
@@ -155,6 +157,15 @@ class TestUserPaths : public QObject {
             return {};
         const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
         return QString::fromUtf8(lines.last());
+    }
+
+    // How many addresses the desktop was asked to open.
+    int openedCount() const
+    {
+        QFile f(m_openedUrls);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return int(f.readAll().count('\n'));
     }
 
     // ---- menus ----
@@ -291,6 +302,16 @@ private slots:
         store::SetSettingsPath(m_folder + "sys.ini");
         store::IniWrite("set", "TKWZ", "0"); // docked on the right of the chat window
 
+        // The site, on a free port.
+        m_site.setProgram(QStringLiteral(LUMIO_SITE));
+        m_site.setArguments({"--port", "0", "--quiet", "--exit-after", "600", "--content", m_home.path() + "/site"});
+        m_site.start();
+        QVERIFY(m_site.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_site.canReadLine(), 10000);
+        const QString site = QString::fromUtf8(m_site.readLine()).trimmed();
+        QVERIFY2(site.startsWith("http://127.0.0.1:"), qPrintable(site));
+        store::IniWrite("site", "SiteBase", site);
+
         // The desktop's browser is a recorder of the addresses it is given.
         const QString bin = m_home.path() + "/bin";
         QDir().mkpath(bin);
@@ -341,6 +362,8 @@ private slots:
     {
         m_lumio.kill();
         m_lumio.waitForFinished(3000);
+        m_site.kill();
+        m_site.waitForFinished(3000);
         m_chat.terminate();
         m_chat.waitForFinished(3000);
     }
@@ -600,6 +623,23 @@ private slots:
         m_user.click(entryOf(ToolMenu, captions, outside->caption, MenuSpecFor(ToolMenu).position));
         QTRY_COMPARE_WITH_TIMEOUT(lastOpened(), outside->address, 5000);
         m_user.click(at(skin::Form1.captions[0].rect.center())); // back to the pictures
+        QCOMPARE(sendCell(0), fileOf(categoryOrder(TestCategory).at(0)));
+    }
+
+    // The site stops answering (its port is closed now): the help entry says so in the program's
+    // box, and no address reaches the browser.
+    void help_menu_with_the_site_down_says_so()
+    {
+        m_site.terminate();
+        QVERIFY(m_site.waitForFinished(5000));
+        const int opened = openedCount();
+        m_user.click(at(skin::Form1.captions[4].rect.center())); // 帮助
+        m_user.click(entryOf(SystemMenu, SystemMenuEntries(), "使用帮助", MenuSpecFor(SystemMenu).position));
+        QVERIFY2(acknowledgeNotice(), "the help entry said nothing with the site down");
+        QCOMPARE(openedCount(), opened);
+        // And the panel goes on as before.
+        m_user.click(at(skin::Form1.captions[0].rect.center())); // back to the pictures
+        chooseCategory(TestCategory);
         QCOMPARE(sendCell(0), fileOf(categoryOrder(TestCategory).at(0)));
     }
 
