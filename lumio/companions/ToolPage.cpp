@@ -74,8 +74,8 @@ ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame, OpenElsewhere openEl
         // The engine's error page would say the site is down; the tool itself still works here.
         const QUrl copy = ShippedToolPage(info.url(), m_siteBase);
         if (copy.isValid()) {
-            qInfo("Lumio: %s could not be loaded (%s); showing the shipped copy", qPrintable(info.url().toString()),
-                  qPrintable(info.errorString()));
+            qInfo("Lumio: %s could not be loaded (error %d); showing the shipped copy", qPrintable(info.url().toString()),
+                  info.errorCode());
             load(copy);
         }
     });
