@@ -113,7 +113,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
         openMenu(m_listing->state().ActiveTab);
     });
     onClick("Image15", [this] { emit editRequested(); });
-    onClick("Image21", [] { platform::desktop().openUrl(store::SiteBase()); });
+    onClick("Image21", [this] { openSitePage(store::SiteBase()); });
     onClick("Image19", [this] { emit displayModeButtonClicked(); });
     m_displayModeButton = m_skin->button("Image19");
     if (m_displayModeButton)
@@ -364,6 +364,15 @@ void Form1::cellMouseUp(int cell, Qt::MouseButton button, QPoint panelPos)
 
 // ---- menus -----------------------------------------------------------------------------------
 
+void Form1::openSitePage(const QString& address)
+{
+    // The companions know whether the site answers; a panel without them just opens it.
+    if (m_companions)
+        m_companions->openSitePage(address);
+    else
+        platform::desktop().openUrl(address);
+}
+
 void Form1::closeMenus()
 {
     m_menu->hide();
@@ -479,11 +488,7 @@ void Form1::systemCommand(const SystemMenuEntry& entry)
 {
     switch (entry.command) {
     case SystemCommand::OpenSitePage:
-        // The companions know whether the site answers; a panel without them just opens it.
-        if (m_companions)
-            m_companions->openSitePage(store::SiteBase() + entry.page);
-        else
-            platform::desktop().openUrl(store::SiteBase() + entry.page);
+        openSitePage(store::SiteBase() + entry.page);
         break;
     case SystemCommand::Settings:
         emit settingsRequested();

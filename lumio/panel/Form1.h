@@ -107,6 +107,8 @@ private:
     void openItemMenu(int cell, QPoint panelPos);
     void startSearch();
     void systemCommand(const SystemMenuEntry& entry);
+    // A page of the site for the user's browser (the logo, the system menu's site entries).
+    void openSitePage(const QString& address);
     void itemCommand(ItemCommand command);
     void followMove(const PanelListing::MoveFollow& follow);
     void openMoveToSubmenu();
