@@ -41,20 +41,37 @@ bool hasColumn(SQLite::Database& db, const char* schema, const char* table, cons
     return false;
 }
 
+// The series index: the series category's rows by series name and position. The name test comes
+// first: a statement that says nothing of XLMC (every page load, every shift in an ordinary
+// category) fails it at once. The other way round, each statement binding FL is compared with
+// the series category's name whenever it runs, which measured a third more per page load.
+constexpr const char* SeriesIndexSql =
+    "CREATE INDEX TX_SERIES_XLMC_XH ON TX(XLMC, XH) WHERE XLMC IS NOT NULL AND FL='系列'";
+
+bool seriesIndexInPlace(SQLite::Database& db)
+{
+    SQLite::Statement q(db, "SELECT sql FROM sqlite_master WHERE type='index' AND name='TX_SERIES_XLMC_XH'");
+    return q.executeStep() && q.getColumn(0).getString() == SeriesIndexSql && !indexExists(db, "TX_FL_XLMC_XH");
+}
+
 void CreateSeriesIndex(SQLite::Database& db)
 {
-    if (indexExists(db, "TX_SERIES_XLMC_XH") && !indexExists(db, "TX_FL_XLMC_XH"))
+    if (seriesIndexInPlace(db))
         return;
     // Every position shift rewrites the shifted rows' entries in each index holding XH. An index
     // of (FL, XLMC, XH) over all rows nearly doubled what a locate or delete in an ordinary
     // category costs, for lookups that only the series category makes; limited to that category,
-    // a shift elsewhere maintains TX_FL_XH alone. IMMEDIATE: a second program opening the file
-    // at the same moment waits, then finds the layout done; a failure leaves the old layout.
+    // a shift elsewhere maintains TX_FL_XH alone. IMMEDIATE, and checked again inside: a second
+    // program opening the file at the same moment waits, then finds the layout done. A failure
+    // rolls back to the layout the file had.
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
-    db.exec("DROP INDEX IF EXISTS TX_FL_XLMC_XH");
-    db.exec(std::string("CREATE INDEX IF NOT EXISTS TX_SERIES_XLMC_XH ON TX(XLMC, XH) WHERE ") + SeriesRows);
-    if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
-        db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
+    if (!seriesIndexInPlace(db)) {
+        db.exec("DROP INDEX IF EXISTS TX_FL_XLMC_XH");
+        db.exec("DROP INDEX IF EXISTS TX_SERIES_XLMC_XH");
+        db.exec(SeriesIndexSql);
+        if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
+            db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
+    }
     tx.commit();
 }
 

@@ -17,8 +17,9 @@ namespace store {
 
 // Categories and series: the category that groups numbered series of pictures.
 inline const QString SeriesCategory = QStringLiteral("系列");
-// The condition of the series index (TX rows of the series category). A statement about series
-// rows spells it out as it stands instead of binding the name: only then can the index serve it.
+// TX rows of the series category. A statement about series rows spells this out as it stands
+// instead of binding the name, and tests XLMC (XLMC=? will do): only then can the series index,
+// which holds the rows of named series only, serve it.
 inline constexpr const char* SeriesRows = "FL='系列'";
 // The schema this code writes; PRAGMA user_version holds it. 3: the series index covers the
 // series category only.

@@ -77,8 +77,10 @@ long long CountSeries()
     try {
         // Named: without statistics the planner walks (FL, XH) and sorts the names, seven times
         // slower on 10,000 series rows than the series index, which holds them in order already.
+        // Rows without a series name belong to no series that could be opened, and are not counted.
         SQLite::Statement q(LibraryConnection(),
-                            std::string("SELECT COUNT(*) FROM (SELECT XLMC FROM TX INDEXED BY TX_SERIES_XLMC_XH WHERE ") +
+                            std::string("SELECT COUNT(*) FROM (SELECT XLMC FROM TX INDEXED BY TX_SERIES_XLMC_XH "
+                                        "WHERE XLMC IS NOT NULL AND ") +
                                 SeriesRows + " GROUP BY XLMC)");
         return q.executeStep() ? q.getColumn(0).getInt64() : 0;
     } catch (const std::exception& e) {
