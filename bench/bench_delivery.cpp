@@ -53,9 +53,9 @@ struct Scene {
 
     Scene()
     {
-        lumio::Program().AppFolder = dir.path() + QStringLiteral("/");
-        lumio::Program().settings.TKWZ = 0;
-        const QString picture = *store::PathInsideLibrary(lumio::Program().AppFolder, Stored);
+        lumio::program().AppFolder = dir.path() + QStringLiteral("/");
+        lumio::program().settings.TKWZ = 0;
+        const QString picture = *store::pathInsideLibrary(lumio::program().AppFolder, Stored);
         QDir().mkpath(QFileInfo(picture).absolutePath());
         QFile::copy(QStringLiteral(LUMIO_SOURCE_DIR "/resources/library/pictures/bye_anim.gif"), picture);
         item.tag = QStringLiteral("1");

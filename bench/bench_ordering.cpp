@@ -101,8 +101,8 @@ void BM_MoveByOne(benchmark::State& state)
     auto& db = store::LibraryConnection();
     bool forward = true;
     for (auto _ : state) {
-        const auto r = forward ? editing::MoveForward(db, editing::PictureById(libs.middleId))
-                               : editing::MoveBack(db, editing::PictureById(libs.middleId), Rows + 1);
+        const auto r = forward ? editing::moveForward(db, editing::pictureById(libs.middleId))
+                               : editing::moveBack(db, editing::pictureById(libs.middleId), Rows + 1);
         if (r.outcome != editing::Outcome::Done)
             state.SkipWithError("move did not happen");
         forward = !forward;
@@ -133,7 +133,7 @@ void BM_Locate90000(benchmark::State& state)
     auto& db = store::LibraryConnection();
     bool there = true;
     for (auto _ : state) {
-        if (editing::Locate(db, editing::PictureById(libs.farId), there ? 5000 : 95000) != editing::Outcome::Done)
+        if (editing::locate(db, editing::pictureById(libs.farId), there ? 5000 : 95000) != editing::Outcome::Done)
             state.SkipWithError("locate did not happen");
         there = !there;
     }
@@ -163,7 +163,7 @@ void BM_DeleteMiddle(benchmark::State& state)
     auto& libs = libraries();
     auto& db = store::LibraryConnection();
     for (auto _ : state) {
-        const auto r = editing::DeleteItems(db, libs.folder, {editing::PictureAt(QString::fromStdString(Big), 50000)}, {});
+        const auto r = editing::deleteItems(db, libs.folder, {editing::pictureAt(QString::fromStdString(Big), 50000)}, {});
         if (r.outcome != editing::Outcome::Done)
             state.SkipWithError("delete did not happen");
         state.PauseTiming();

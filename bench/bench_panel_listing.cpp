@@ -89,7 +89,7 @@ void buildLibrary(const QString& path, const Vocabulary& vocabulary)
     const QString building = path + ".building";
     for (const QString& f : {building, building + "-wal", building + "-shm"})
         QFile::remove(f);
-    store::ShutdownLibrary();
+    store::shutdownLibrary();
     std::optional<store::LibraryScope> library(std::in_place, building);
     if (!*library)
         throw std::runtime_error("cannot create the benchmark library");
@@ -131,14 +131,14 @@ void buildLibrary(const QString& path, const Vocabulary& vocabulary)
         tx.commit();
     }
     library.reset();
-    store::ShutdownLibrary();
+    store::shutdownLibrary();
     library.emplace(building);
     if (!*library)
         throw std::runtime_error("cannot index the benchmark library");
     library->db().exec("PRAGMA user_version=" + std::to_string(1000 + LibraryFormat));
     library->db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
     library.reset();
-    store::ShutdownLibrary();
+    store::shutdownLibrary();
     QFile::remove(path);
     QFile::rename(building, path);
 }
@@ -166,7 +166,7 @@ void openLibrary()
         std::fprintf(stderr, "building the 1,000,000-row library (once)...\n");
         buildLibrary(path, vocabulary());
     }
-    store::ShutdownLibrary();
+    store::shutdownLibrary();
     held.emplace(path);
     if (!*held) {
         held.reset();
@@ -176,7 +176,7 @@ void openLibrary()
 
 int pageOf(int which)
 {
-    const int pages = store::PagesFor(BigCategoryRows);
+    const int pages = store::pagesFor(BigCategoryRows);
     return which == 0 ? 1 : which == 1 ? (pages + 1) / 2 : pages;
 }
 
@@ -187,8 +187,8 @@ void BM_CategoryPage(benchmark::State& state)
     const int page = pageOf(static_cast<int>(state.range(0)));
     const int first = (page - 1) * store::ItemsPerPage + 1;
     for (auto _ : state) {
-        const long long length = store::CategoryLength(BigCategory);
-        auto items = store::ReadCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1);
+        const long long length = store::categoryLength(BigCategory);
+        auto items = store::readCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1);
         benchmark::DoNotOptimize(length);
         benchmark::DoNotOptimize(items);
     }
@@ -211,7 +211,7 @@ void BM_CategoryPageWalk(benchmark::State& state)
         while (q.executeStep()) {
             ++position;
             if (position >= first && position <= last)
-                items.push_back(store::ReadListedItem(q));
+                items.push_back(store::readListedItem(q));
         }
         benchmark::DoNotOptimize(position);
         benchmark::DoNotOptimize(items);
@@ -238,7 +238,7 @@ void BM_Search(benchmark::State& state)
     const QString k = keyword(static_cast<int>(state.range(0)));
     long long total = 0;
     for (auto _ : state) {
-        const auto r = store::SearchDescriptions(k, 1, store::ItemsPerPage);
+        const auto r = store::searchDescriptions(k, 1, store::ItemsPerPage);
         total = r.total;
         benchmark::DoNotOptimize(r);
     }
@@ -260,7 +260,7 @@ void BM_SearchLikeScan(benchmark::State& state)
         total = 0;
         while (q.executeStep()) {
             if (++total <= store::ItemsPerPage)
-                items.push_back(store::ReadListedItem(q));
+                items.push_back(store::readListedItem(q));
         }
         benchmark::DoNotOptimize(items);
     }
@@ -284,7 +284,7 @@ lumio::Form1& panelOnBigCategory()
     thumbnail.fill(QColor(0xDB, 0xEE, 0x81));
     for (int which = 0; which < 3; ++which) {
         const int first = (pageOf(which) - 1) * store::ItemsPerPage + 1;
-        for (const auto& item : store::ReadCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1)) {
+        for (const auto& item : store::readCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1)) {
             const QString path = folder + QString(item.thumbnailPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
             if (!QFileInfo::exists(path)) {
                 QDir().mkpath(QFileInfo(path).absolutePath());
@@ -292,8 +292,8 @@ lumio::Form1& panelOnBigCategory()
             }
         }
     }
-    lumio::Program().AppFolder = folder;
-    lumio::Program().LibraryPath = libraryPath();
+    lumio::program().AppFolder = folder;
+    lumio::program().LibraryPath = libraryPath();
     panel = std::make_unique<lumio::Form1>();
     panel->loadPanel();
     panel->listing().ShowCategory(BigCategory);
@@ -321,7 +321,7 @@ void BM_PageSwitchWalk(benchmark::State& state)
     const int page = pageOf(static_cast<int>(state.range(0)));
     const int first = (page - 1) * store::ItemsPerPage + 1;
     const int last = first + store::ItemsPerPage - 1;
-    const QString folder = lumio::Program().AppFolder;
+    const QString folder = lumio::program().AppFolder;
     SQLite::Statement q(store::LibraryConnection(),
                         std::string("SELECT ") + store::ListedItemColumns + " FROM TX WHERE FL=? ORDER BY XH");
     for (auto _ : state) {
@@ -332,7 +332,7 @@ void BM_PageSwitchWalk(benchmark::State& state)
         while (q.executeStep()) {
             ++position;
             if (position >= first && position <= last) {
-                const auto item = store::ReadListedItem(q);
+                const auto item = store::readListedItem(q);
                 panel.grid()->setPicture(cell++, lumio::Thumbnails::read(
                     folder + QString(item.thumbnailPath).replace(QLatin1Char('\\'), QLatin1Char('/'))));
             }
@@ -350,8 +350,8 @@ void BM_PageSwitchChanged(benchmark::State& state)
     const QString text = QString::number(page);
     const int first = (page - 1) * store::ItemsPerPage + 1;
     QStringList files;
-    for (const auto& item : store::ReadCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1))
-        files << lumio::Program().AppFolder + QString(item.thumbnailPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const auto& item : store::readCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1))
+        files << lumio::program().AppFolder + QString(item.thumbnailPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
     QDateTime stamp = QDateTime::currentDateTime();
     for (auto _ : state) {
         state.PauseTiming();
@@ -418,6 +418,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    store::ShutdownLibrary();
+    store::shutdownLibrary();
     return 0;
 }

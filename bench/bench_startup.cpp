@@ -43,9 +43,9 @@ struct Home {
     Home()
     {
         const QString folder = dir.path() + QStringLiteral("/data/Lumio/");
-        ready = dir.isValid() && lumio::InstallDefaultLibrary(folder);
-        store::ShutdownLibrary();
-        store::SetSettingsPath(folder + QStringLiteral("sys.ini"));
+        ready = dir.isValid() && lumio::installDefaultLibrary(folder);
+        store::shutdownLibrary();
+        store::setSettingsPath(folder + QStringLiteral("sys.ini"));
         store::IniWrite(QStringLiteral("set"), QStringLiteral("TKWZ"), QStringLiteral("2")); // standalone: shown at start
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path() + QStringLiteral("/data"));

@@ -43,9 +43,9 @@ struct Scene {
 
     Scene()
     {
-        lumio::Program().settings.ExcludedTitles = lumio::BuiltInExcludedTitles;
-        lumio::Program().settings.TKWZ = 0;
-        lumio::Program().PanelMode = 2;
+        lumio::program().settings.ExcludedTitles = lumio::BuiltInExcludedTitles;
+        lumio::program().settings.TKWZ = 0;
+        lumio::program().PanelMode = 2;
         panel.setWindowTitle(QStringLiteral("Lumio"));
         panel.setFixedSize(287, 500);
         tracker = std::make_unique<lumio::Tracker>(&panel, &toolbar);

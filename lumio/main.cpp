@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     // The tool page's browser engine, loaded later, draws through contexts shared with ours; the
     // sharing must be asked for before the application exists. Drawn in software, the sharing
     // does not bring the GL stack into the process at start.
-    for (const auto& [name, value] : lumio::SoftwareRenderingEnvironment([](const char* n) { return qgetenv(n); }))
+    for (const auto& [name, value] : lumio::softwareRenderingEnvironment([](const char* n) { return qgetenv(n); }))
         qputenv(name.constData(), value);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     lumio::EntryOptions options;
     options.executableDir = QApplication::applicationDirPath();
     options.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    options.commandLine = lumio::CommandLineText(app.arguments());
+    options.commandLine = lumio::commandLineText(app.arguments());
 
     lumio::Form2 tray;
     lumio::Form1* panel = nullptr;
@@ -46,11 +46,11 @@ int main(int argc, char** argv)
     windows.settingsWindow = [&] { notYet("settings window"); };
     windows.uploadWindow = [&] { notYet("upload window"); };
     windows.addWindow = [&](const QString&) { notYet("add window"); };
-    windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::Program().AppFolder); };
+    windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::program().AppFolder); };
     windows.loadPanel = [&](bool show) {
         panel = new lumio::Form1;
         // Character page, tickers, link menus and the tool page.
-        lumio::InstallCompanions(*panel);
+        lumio::installCompanions(*panel);
         toolbar = new lumio::F_ZJM;
         tracker = new lumio::Tracker(panel, toolbar, panel);
         // The tracker's rule for the display-mode button: the menu when docked, the tray when standalone.
@@ -69,18 +69,18 @@ int main(int argc, char** argv)
         if (show) {
             panel->move(200, 120);
             panel->show();
-            lumio::RaiseWindow(panel);
+            lumio::raiseWindow(panel);
         }
     };
-    lumio::SetBeforeExit([&] { tray.removeTrayIcon(); });
+    lumio::setBeforeExit([&] { tray.removeTrayIcon(); });
     QObject::connect(&tray, &lumio::Form2::panelRequested, [&] {
         if (panel) {
             panel->show();
-            lumio::RaiseWindow(panel);
+            lumio::raiseWindow(panel);
         }
     });
 
-    switch (lumio::RunEntryProcedure(options, windows)) {
+    switch (lumio::runEntryProcedure(options, windows)) {
     case lumio::EntryResult::AlreadyRunning:
     case lumio::EntryResult::SingleWindow:
         return 0;

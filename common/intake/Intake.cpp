@@ -23,7 +23,7 @@ int roundEven(double v)
 }
 } // namespace
 
-QRect FitRect(int w, int h, int boxW, int boxH)
+QRect fitRect(int w, int h, int boxW, int boxH)
 {
     if (w <= boxW && h <= boxH)
         return QRect(roundEven((boxW - w) / 2.0), roundEven((boxH - h) / 2.0), w, h);
@@ -44,10 +44,10 @@ void DrawPictureFitted(QImage& image, const QString& picturePath, int boxW, int 
         return;
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(FitRect(picture.width(), picture.height(), boxW, boxH), picture);
+    p.drawImage(fitRect(picture.width(), picture.height(), boxW, boxH), picture);
 }
 
-QImage MakeThumbnail(const QString& picturePath)
+QImage makeThumbnail(const QString& picturePath)
 {
     QImage image(ThumbnailSize, ThumbnailSize, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -55,7 +55,7 @@ QImage MakeThumbnail(const QString& picturePath)
     return image;
 }
 
-bool SaveThumbnail(const QImage& thumbnail, const QString& path)
+bool saveThumbnail(const QImage& thumbnail, const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return thumbnail.convertToFormat(QImage::Format_RGB888).save(path, "BMP");
@@ -86,7 +86,7 @@ QString Q_name2(const QString& path)
 
 int NextOrderNumber(const QString& category)
 {
-    if (!store::LibraryIsOpen())
+    if (!store::libraryIsOpen())
         return 1;
     try {
         SQLite::Statement q(store::LibraryConnection(), "SELECT MAX(XH) FROM TX WHERE FL=?");
@@ -99,7 +99,7 @@ int NextOrderNumber(const QString& category)
     return 1;
 }
 
-QString CurrentMonthFolder() { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
+QString currentMonthFolder() { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
 
 long long AddPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
                               const QString& category, const QString& description, int order,
@@ -116,12 +116,12 @@ long long AddPictureToLibrary(const QString& appFolder, const QString& sourcePat
             qCWarning(lcStore) << "picture" << sourcePath << "not copied to" << picture;
     }
     const QString thumbnail = root.filePath(QStringLiteral("mFACE/%1/%2").arg(month, fileName));
-    if (!SaveThumbnail(MakeThumbnail(sourcePath), thumbnail))
+    if (!saveThumbnail(makeThumbnail(sourcePath), thumbnail))
         qCWarning(lcStore) << "thumbnail" << thumbnail << "not saved";
 
     const QString lj = QStringLiteral("mFACE\\%1\\%2").arg(month, fileName);
     const QString ytlj = QStringLiteral("FACE\\%1\\%2").arg(month, fileName);
-    if (!store::LibraryIsOpen())
+    if (!store::libraryIsOpen())
         return 0;
     try {
         auto& db = store::LibraryConnection();

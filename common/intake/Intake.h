@@ -12,16 +12,16 @@ constexpr int ThumbnailSize = 39;
 
 // Where a W x H picture lands inside a BW x BH box: never enlarged, scaled down to fit keeping its
 // proportions, centred; halves round to the even integer.
-QRect FitRect(int w, int h, int boxW, int boxH);
+QRect fitRect(int w, int h, int boxW, int boxH);
 
 // DrawPictureFitted: draws the picture file (first frame of an animation) into image, fitted into a
 // boxW x boxH box. An unreadable file draws nothing.
 void DrawPictureFitted(QImage& image, const QString& picturePath, int boxW, int boxH);
 
 // The 39 x 39 thumbnail of a picture file: white background, picture fitted and centred.
-QImage MakeThumbnail(const QString& picturePath);
+QImage makeThumbnail(const QString& picturePath);
 // Writes a thumbnail as BMP data whatever the file name's extension says; false on failure.
-bool SaveThumbnail(const QImage& thumbnail, const QString& path);
+bool saveThumbnail(const QImage& thumbnail, const QString& path);
 
 // Q_name (add window): the text strictly between the last "\" (or "/") and the last "." of a path;
 // empty when either is missing.
@@ -33,13 +33,13 @@ QString Q_name2(const QString& path);
 int NextOrderNumber(const QString& category);
 
 // Month folder name ("YYYYMM") for pictures added now.
-QString CurrentMonthFolder();
+QString currentMonthFolder();
 
 // AddPictureToLibrary: copies the picture to FACE\<month>\<name>, writes its thumbnail to
 // mFACE\<month>\<name> and inserts the TX row. The library must be open. Returns the new row's ID,
 // or 0 when the row could not be written.
 long long AddPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
                               const QString& category, const QString& description, int order,
-                              const QString& month = CurrentMonthFolder());
+                              const QString& month = currentMonthFolder());
 
 } // namespace intake

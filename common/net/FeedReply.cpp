@@ -11,7 +11,7 @@ const QString PictureStore = QStringLiteral("BiaoQin/UploadFiles_1237/");
 
 // Only exact lower case counts: the server writes its extensions that way, and an upper-case
 // name is a picture the panel's download code would not expect.
-bool NamesPicture(const QString& field)
+bool namesPicture(const QString& field)
 {
     return field.contains(QLatin1String(".gif")) || field.contains(QLatin1String(".bmp"))
         || field.contains(QLatin1String(".jpg"));
@@ -19,14 +19,14 @@ bool NamesPicture(const QString& field)
 
 } // namespace
 
-int FeedPageCount(const QString& reply)
+int feedPageCount(const QString& reply)
 {
     bool ok = false;
     const int pages = reply.section(QLatin1Char('|'), 0, 0).trimmed().toInt(&ok);
     return ok && pages > 0 ? pages : 0;
 }
 
-QStringList FeedPageItems(const QString& reply)
+QStringList feedPageItems(const QString& reply)
 {
     QStringList items;
     const QStringList records = reply.split(RecordSeparator);
@@ -38,7 +38,7 @@ QStringList FeedPageItems(const QString& reply)
         if (fields.size() < 4)
             continue;
         const QString& last = fields.last();
-        if (last.trimmed().isEmpty() || !NamesPicture(last))
+        if (last.trimmed().isEmpty() || !namesPicture(last))
             continue;
         const QString head = fields[0] + QLatin1Char(':') + fields[1] + QLatin1Char(':') + fields[2]
             + QLatin1Char(':');
@@ -79,7 +79,7 @@ QString Q_FLID(int categoryId)
     return names.value(categoryId);
 }
 
-FeedRow FeedRowFromItem(const QString& item, const QString& siteBase)
+FeedRow feedRowFromItem(const QString& item, const QString& siteBase)
 {
     FeedRow row;
     const QStringList fields = item.split(QLatin1Char(':'));

@@ -11,12 +11,12 @@ namespace net {
 
 // Pages of new items announced by a count reply (Type=1): the integer before the first "|".
 // An empty reply, or one that does not start with a number, announces nothing (0).
-int FeedPageCount(const QString& reply);
+int feedPageCount(const QString& reply);
 
 // The `ItemList` entries of one page reply (Type=2), in the order received, each "f0:f1:f2:p"
 // (picture id, category id, description, one picture path as month/name). Records that are
 // blank, or whose last field names no ".gif", ".bmp" or ".jpg" picture, are dropped.
-QStringList FeedPageItems(const QString& reply);
+QStringList feedPageItems(const QString& reply);
 
 // Q_WJM: the month folder and file name at the end of a server path, that is the text from six
 // characters before the last "/" ("/x/200903/a.gif" gives "200903/a.gif"); "" without a "/".
@@ -44,6 +44,6 @@ struct FeedRow {
 };
 
 // Splits an `ItemList` entry and computes its row; siteBase ends with "/".
-FeedRow FeedRowFromItem(const QString& item, const QString& siteBase);
+FeedRow feedRowFromItem(const QString& item, const QString& siteBase);
 
 } // namespace net

@@ -15,7 +15,7 @@
 
 namespace net {
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -33,7 +33,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return true;
 }
 
-bool LooksLikePicture(const QByteArray& bytes)
+bool looksLikePicture(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -44,7 +44,7 @@ bool LooksLikePicture(const QByteArray& bytes)
     return known.contains(reader.format()) && reader.size().isValid() && reader.size().width() > 0;
 }
 
-QNetworkReply* DownloadToFile(QNetworkAccessManager& manager, const QUrl& url, const QString& targetPath,
+QNetworkReply* downloadToFile(QNetworkAccessManager& manager, const QUrl& url, const QString& targetPath,
                               Expect expect, std::function<void(const DownloadResult&)> done)
 {
     QNetworkRequest request(url);
@@ -85,10 +85,10 @@ QNetworkReply* DownloadToFile(QNetworkAccessManager& manager, const QUrl& url, c
             result.error = reply->errorString();
         else if (body.isEmpty())
             result.error = QStringLiteral("empty reply");
-        else if (expect == Expect::Picture && !LooksLikePicture(body))
+        else if (expect == Expect::Picture && !looksLikePicture(body))
             result.error = QStringLiteral("the reply is not a picture");
         else
-            result.ok = WriteFileAtomically(targetPath, body, &result.error);
+            result.ok = writeFileAtomically(targetPath, body, &result.error);
         if (!result.ok)
             qCInfo(lcNet) << "download of" << url.toDisplayString() << "failed:" << result.error;
         if (done)

@@ -40,13 +40,13 @@ enum class Expect { AnyBody, Picture };
 // Starts the GET on `manager`; `done` runs once on the manager's thread when the transfer ends.
 // The folder of targetPath is created when missing. The returned reply may be aborted (done then
 // reports failure); it deletes itself.
-QNetworkReply* DownloadToFile(QNetworkAccessManager& manager, const QUrl& url, const QString& targetPath,
+QNetworkReply* downloadToFile(QNetworkAccessManager& manager, const QUrl& url, const QString& targetPath,
                               Expect expect, std::function<void(const DownloadResult&)> done);
 
 // Writes bytes to path through a temporary file and a rename. False (and path untouched) on error.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Whether the bytes decode as a picture the panel can show (GIF, JPEG, BMP, PNG).
-bool LooksLikePicture(const QByteArray& bytes);
+bool looksLikePicture(const QByteArray& bytes);
 
 } // namespace net

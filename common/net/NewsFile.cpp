@@ -4,7 +4,7 @@
 
 namespace net {
 
-NewsFile ParseNewsFile(const QString& text)
+NewsFile parseNewsFile(const QString& text)
 {
     NewsFile news;
     // Files saved by an editor end in a line break, which must not become part of the last value.

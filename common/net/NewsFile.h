@@ -21,6 +21,6 @@ struct NewsFile {
 
 // Fields are split at "^"; a setting's key is the text before the first "=", its value the text
 // between the first and the second "=".
-NewsFile ParseNewsFile(const QString& text);
+NewsFile parseNewsFile(const QString& text);
 
 } // namespace net

@@ -8,7 +8,7 @@ namespace net {
 namespace {
 
 // An empty section holds no entries, not one empty entry.
-QList<TickerEntry> ParseEntries(const QString& section)
+QList<TickerEntry> parseEntries(const QString& section)
 {
     QList<TickerEntry> entries;
     if (section.isEmpty())
@@ -27,7 +27,7 @@ QList<TickerEntry> ParseEntries(const QString& section)
 
 } // namespace
 
-TickerFile ParseTickerFile(const QString& text)
+TickerFile parseTickerFile(const QString& text)
 {
     TickerFile file;
     QString body = text;
@@ -36,9 +36,9 @@ TickerFile ParseTickerFile(const QString& text)
     if (body.isEmpty())
         return file;
     const QStringList sections = body.split(QLatin1Char('^'));
-    file.ticker1 = ParseEntries(sections[0].trimmed());
+    file.ticker1 = parseEntries(sections[0].trimmed());
     if (sections.size() > 1)
-        file.ticker2 = ParseEntries(sections[1].trimmed());
+        file.ticker2 = parseEntries(sections[1].trimmed());
     if (sections.size() > 2) {
         bool ok = false;
         const double flag = sections[2].trimmed().toDouble(&ok);

@@ -22,6 +22,6 @@ struct TickerFile {
 };
 
 // Sections are split at "^", entries at "|", fields at ","; text after a third "^" is ignored.
-TickerFile ParseTickerFile(const QString& text);
+TickerFile parseTickerFile(const QString& text);
 
 } // namespace net

@@ -9,7 +9,7 @@ namespace store {
 
 long long countCharacters(const QString& category)
 {
-    if (!LibraryIsOpen())
+    if (!libraryIsOpen())
         return 0;
     try {
         SQLite::Statement q(LibraryConnection(), "SELECT COUNT(*) FROM TSZF WHERE FL=?");
@@ -24,7 +24,7 @@ long long countCharacters(const QString& category)
 QList<CharacterEntry> readCharacters(const QString& category, long long first, long long last)
 {
     QList<CharacterEntry> out;
-    if (first < 1 || last < first || !LibraryIsOpen())
+    if (first < 1 || last < first || !libraryIsOpen())
         return out;
     try {
         SQLite::Statement q(LibraryConnection(), "SELECT MC, SM FROM TSZF WHERE FL=? ORDER BY ID LIMIT ? OFFSET ?");

@@ -54,7 +54,7 @@ bool seriesIndexInPlace(SQLite::Database& db)
     return q.executeStep() && q.getColumn(0).getString() == SeriesIndexSql && !indexExists(db, "TX_FL_XLMC_XH");
 }
 
-void CreateSeriesIndex(SQLite::Database& db)
+void createSeriesIndex(SQLite::Database& db)
 {
     if (seriesIndexInPlace(db))
         return;
@@ -77,7 +77,7 @@ void CreateSeriesIndex(SQLite::Database& db)
 
 } // namespace
 
-void CreateSchema(SQLite::Database& db)
+void createSchema(SQLite::Database& db)
 {
     // Non-unique indexes on purpose: the ordering rules shift positions with "XH=XH+1", which
     // a UNIQUE (FL, XH) index rejects half-way through the update.
@@ -99,8 +99,8 @@ void CreateSchema(SQLite::Database& db)
         CREATE INDEX IF NOT EXISTS TSZF_FL_ID ON TSZF(FL, ID);
     )sql");
     // Also the upgrade of a version-1 file: its rows are indexed when the search index is made.
-    CreateSearchIndex(db);
-    CreateSeriesIndex(db);
+    createSearchIndex(db);
+    createSeriesIndex(db);
     if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
         db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
 }
@@ -115,7 +115,7 @@ bool openConnection(const QString& path)
         qCWarning(lcStore) << "library" << path << "not opened: an operation on" << g_path << "is still running";
         return false;
     }
-    ShutdownLibrary();
+    shutdownLibrary();
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
         auto db = std::make_unique<SQLite::Database>(u8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
@@ -126,7 +126,7 @@ bool openConnection(const QString& path)
         if (QString::fromStdString(mode).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
             qCWarning(lcStore) << "library" << path << "stays in journal mode" << mode.c_str() << "instead of WAL";
         db->exec("PRAGMA foreign_keys=OFF");
-        CreateSchema(*db);
+        createSchema(*db);
         g_db = std::move(db);
         g_path = path;
         return true;
@@ -172,15 +172,15 @@ LibraryScope::~LibraryScope()
 
 SQLite::Database& LibraryScope::db() const { return *g_db; }
 
-void ShutdownLibrary()
+void shutdownLibrary()
 {
     g_db.reset();
     g_path.clear();
 }
 
 SQLite::Database& LibraryConnection() { return *g_db; }
-bool LibraryIsOpen() { return g_db != nullptr; }
-QString LibraryFilePath() { return g_path; }
+bool libraryIsOpen() { return g_db != nullptr; }
+QString libraryFilePath() { return g_path; }
 
 void UpgradeSchema(const QString& libraryPath)
 {

@@ -48,14 +48,14 @@ private:
 };
 
 // Really close the connection (tests, and before the file is replaced or deleted).
-void ShutdownLibrary();
+void shutdownLibrary();
 // The one connection of this process (LibraryConnection). Only valid while the library is open.
 SQLite::Database& LibraryConnection();
-bool LibraryIsOpen();
-QString LibraryFilePath();
+bool libraryIsOpen();
+QString libraryFilePath();
 
 // Creates FL, TX, TSZF and their indexes where missing, and records the schema version.
-void CreateSchema(SQLite::Database& db);
+void createSchema(SQLite::Database& db);
 
 // Gives FL an XH column numbered in ID order when an older library lacks it; otherwise changes nothing.
 void UpgradeSchema(const QString& libraryPath);

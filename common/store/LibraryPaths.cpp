@@ -5,7 +5,7 @@
 
 namespace store {
 
-std::optional<QString> PathInsideLibrary(const QString& appFolder, const QString& storedPath)
+std::optional<QString> pathInsideLibrary(const QString& appFolder, const QString& storedPath)
 {
     if (appFolder.isEmpty() || storedPath.trimmed().isEmpty())
         return std::nullopt;

@@ -9,6 +9,6 @@ namespace store {
 
 // The absolute path of a stored relative picture path, or nullopt when it would lie outside
 // appFolder (absolute paths, "..", links leading out).
-std::optional<QString> PathInsideLibrary(const QString& appFolder, const QString& storedPath);
+std::optional<QString> pathInsideLibrary(const QString& appFolder, const QString& storedPath);
 
 } // namespace store

@@ -14,7 +14,7 @@ QString text(const SQLite::Column& c) { return c.isNull() ? QString() : QString:
 
 long long scalar(const char* sql, const QString& a, const QString& b = QString())
 {
-    if (!LibraryIsOpen())
+    if (!libraryIsOpen())
         return 0;
     try {
         SQLite::Statement q(LibraryConnection(), sql);
@@ -32,12 +32,12 @@ std::vector<ListedItem> readItems(SQLite::Statement& q)
 {
     std::vector<ListedItem> items;
     while (q.executeStep())
-        items.push_back(ReadListedItem(q));
+        items.push_back(readListedItem(q));
     return items;
 }
 } // namespace
 
-ListedItem ReadListedItem(SQLite::Statement& q)
+ListedItem readListedItem(SQLite::Statement& q)
 {
     ListedItem it;
     it.id = q.getColumn(0).getInt64();
@@ -50,15 +50,15 @@ ListedItem ReadListedItem(SQLite::Statement& q)
     return it;
 }
 
-int PagesFor(long long count)
+int pagesFor(long long count)
 {
     const long long pages = count / ItemsPerPage + (count % ItemsPerPage ? 1 : 0);
     return pages < 1 ? 1 : static_cast<int>(pages);
 }
 
-long long CountCategoryItems(const QString& category)
+long long countCategoryItems(const QString& category)
 {
-    if (!LibraryIsOpen())
+    if (!libraryIsOpen())
         return 0;
     try {
         SQLite::Statement q(LibraryConnection(), "SELECT COUNT(*) FROM TX WHERE FL=?");
@@ -70,9 +70,9 @@ long long CountCategoryItems(const QString& category)
     }
 }
 
-long long CountSeries()
+long long countSeries()
 {
-    if (!LibraryIsOpen())
+    if (!libraryIsOpen())
         return 0;
     try {
         // Named: without statistics the planner walks (FL, XH) and sorts the names, seven times
@@ -89,10 +89,10 @@ long long CountSeries()
     }
 }
 
-std::vector<SeriesCover> ReadSeriesCovers(int first, int last)
+std::vector<SeriesCover> readSeriesCovers(int first, int last)
 {
     std::vector<SeriesCover> covers;
-    if (!LibraryIsOpen() || last < first)
+    if (!libraryIsOpen() || last < first)
         return covers;
     try {
         auto& db = LibraryConnection();
@@ -123,22 +123,22 @@ std::vector<SeriesCover> ReadSeriesCovers(int first, int last)
     return covers;
 }
 
-long long CountSeriesCovers()
+long long countSeriesCovers()
 {
     return scalar("SELECT COUNT(*) FROM TX WHERE FL=? AND XH=1", SeriesCategory);
 }
 
-long long CategoryLength(const QString& category)
+long long categoryLength(const QString& category)
 {
     if (category == SeriesCategory)
-        return CountCategoryItems(category);
+        return countCategoryItems(category);
     return scalar("SELECT MAX(XH) FROM TX WHERE FL=?", category);
 }
 
-std::vector<ListedItem> ReadCategoryItems(const QString& category, int first, int last)
+std::vector<ListedItem> readCategoryItems(const QString& category, int first, int last)
 {
     first = std::max(first, 1);
-    if (!LibraryIsOpen() || last < first)
+    if (!libraryIsOpen() || last < first)
         return {};
     try {
         if (category == SeriesCategory) {
@@ -163,16 +163,16 @@ std::vector<ListedItem> ReadCategoryItems(const QString& category, int first, in
     }
 }
 
-long long CountSeriesMembers(const QString& seriesName)
+long long countSeriesMembers(const QString& seriesName)
 {
     static const std::string sql = std::string("SELECT MAX(XH) FROM TX WHERE ") + SeriesRows + " AND XLMC=?";
     return scalar(sql.c_str(), seriesName);
 }
 
-std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, int last)
+std::vector<ListedItem> readSeriesMembers(const QString& seriesName, int first, int last)
 {
     first = std::max(first, 1);
-    if (!LibraryIsOpen() || last < first)
+    if (!libraryIsOpen() || last < first)
         return {};
     try {
         SQLite::Statement q(LibraryConnection(), std::string("SELECT ") + ListedItemColumns + " FROM TX WHERE " +
@@ -189,10 +189,10 @@ std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, 
 }
 
 namespace {
-QStringList ReadNames(const char* sql, bool bindSeries)
+QStringList readNames(const char* sql, bool bindSeries)
 {
     QStringList names;
-    if (!LibraryIsOpen())
+    if (!libraryIsOpen())
         return names;
     try {
         SQLite::Statement q(LibraryConnection(), sql);
@@ -208,14 +208,14 @@ QStringList ReadNames(const char* sql, bool bindSeries)
 }
 } // namespace
 
-QStringList CategoryNames()
+QStringList categoryNames()
 {
-    return ReadNames("SELECT MC FROM FL ORDER BY XH", false);
+    return readNames("SELECT MC FROM FL ORDER BY XH", false);
 }
 
-QStringList CategoryNamesExceptSeries()
+QStringList categoryNamesExceptSeries()
 {
-    return ReadNames("SELECT MC FROM FL WHERE MC<>? ORDER BY XH", true);
+    return readNames("SELECT MC FROM FL WHERE MC<>? ORDER BY XH", true);
 }
 
 } // namespace store

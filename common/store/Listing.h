@@ -13,12 +13,12 @@ namespace store {
 constexpr int ItemsPerPage = 54;
 
 // Pages needed for count items: at least one, also for an empty listing.
-int PagesFor(long long count);
+int pagesFor(long long count);
 
 // Rows of one category (any name, the series category included).
-long long CountCategoryItems(const QString& category);
+long long countCategoryItems(const QString& category);
 // Number of distinct series names in the series category.
-long long CountSeries();
+long long countSeries();
 
 // One series as the series list shows it: its cover (the member at position 1).
 struct SeriesCover {
@@ -32,9 +32,9 @@ struct SeriesCover {
     int saveFlag = 0;      // BCBZ
 };
 // Covers in series order; positions first..last (1-based) of that list only.
-std::vector<SeriesCover> ReadSeriesCovers(int first, int last);
+std::vector<SeriesCover> readSeriesCovers(int first, int last);
 // Cells of the series list: one per cover.
-long long CountSeriesCovers();
+long long countSeriesCovers();
 
 // One picture emoticon as a page of the panel lists it.
 struct ListedItem {
@@ -50,22 +50,22 @@ struct ListedItem {
 // The columns ReadListedItem expects, in its order.
 inline constexpr const char* ListedItemColumns = "ID,SM,LJ,BCBZ,SLTLJ,YTLJ,XLMC";
 // The item at the statement's current row (selected with ListedItemColumns).
-ListedItem ReadListedItem(SQLite::Statement& q);
+ListedItem readListedItem(SQLite::Statement& q);
 
 // Items of a category listing. Positions inside a category are 1..n without gaps, so the last
 // position is the count and costs one index seek; the series category, whose positions repeat
 // once per series, is counted row by row.
-long long CategoryLength(const QString& category);
+long long categoryLength(const QString& category);
 // Items first..last (1-based) of a category in position order. Outside the series category a
 // page is a range of positions, read straight from the (FL, XH) index.
-std::vector<ListedItem> ReadCategoryItems(const QString& category, int first, int last);
+std::vector<ListedItem> readCategoryItems(const QString& category, int first, int last);
 // Members of one series (positions 1..k without gaps, like a category).
-long long CountSeriesMembers(const QString& seriesName);
-std::vector<ListedItem> ReadSeriesMembers(const QString& seriesName, int first, int last);
+long long countSeriesMembers(const QString& seriesName);
+std::vector<ListedItem> readSeriesMembers(const QString& seriesName, int first, int last);
 
 // Category names MC of FL in XH order (the category menu), or all but the series category (the
 // move-to submenu). Empty when the library cannot be read.
-QStringList CategoryNames();
-QStringList CategoryNamesExceptSeries();
+QStringList categoryNames();
+QStringList categoryNamesExceptSeries();
 
 } // namespace store

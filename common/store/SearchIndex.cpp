@@ -62,7 +62,7 @@ struct Match {
 
 } // namespace
 
-void CreateSearchIndex(SQLite::Database& db)
+void createSearchIndex(SQLite::Database& db)
 {
     if (tableExists(db, "TX_SM3") && tableExists(db, "TX_SM1") && tableExists(db, "TX_SM_AI") &&
         tableExists(db, "TX_SM_AD") && tableExists(db, "TX_SM_AU"))
@@ -112,10 +112,10 @@ void CreateSearchIndex(SQLite::Database& db)
     }
 }
 
-SearchResult SearchDescriptions(const QString& keyword, int first, int last)
+SearchResult searchDescriptions(const QString& keyword, int first, int last)
 {
     SearchResult result;
-    if (!LibraryIsOpen()) {
+    if (!libraryIsOpen()) {
         result.failed = true;
         return result;
     }
@@ -183,7 +183,7 @@ SearchResult SearchDescriptions(const QString& keyword, int first, int last)
             row.reset();
             row.bind(1, static_cast<int64_t>(it->id));
             if (row.executeStep())
-                result.items.push_back(ReadListedItem(row));
+                result.items.push_back(readListedItem(row));
         }
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "search for" << keyword << "failed:" << e.what();

@@ -20,7 +20,7 @@ namespace store {
 
 // Creates the two indexes and their triggers where missing, and indexes the rows already in TX
 // when the indexes are new (a library written before they existed).
-void CreateSearchIndex(SQLite::Database& db);
+void createSearchIndex(SQLite::Database& db);
 
 struct SearchResult {
     long long total = 0;           // all matching rows
@@ -30,6 +30,6 @@ struct SearchResult {
 
 // Rows whose description matches '%' + keyword + '%' with LIKE, ordered by XH (ties by ID);
 // items first..last (1-based) of that order, and the number of all matches.
-SearchResult SearchDescriptions(const QString& keyword, int first, int last);
+SearchResult searchDescriptions(const QString& keyword, int first, int last);
 
 } // namespace store

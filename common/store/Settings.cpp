@@ -68,7 +68,7 @@ Loaded loadIni(const QString& path, CSimpleIniA& ini)
         qCWarning(lcStore) << "settings file" << path << "cannot be read:" << f.errorString();
         return Loaded::Unreadable;
     }
-    const QString text = DecodeLegacyText(bytes);
+    const QString text = decodeLegacyText(bytes);
     // The parser stops at the first zero byte without saying so; zeros are what a write cut short
     // by a crash leaves, and all that follows them would be silently dropped.
     if (text.contains(QChar(0))) {
@@ -98,7 +98,7 @@ QString readOr(const QString& key, const QString& fallback)
 
 } // namespace
 
-QString DecodeLegacyText(const QByteArray& bytes)
+QString decodeLegacyText(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
@@ -142,7 +142,7 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     return true;
 }
 
-void SetSettingsPath(const QString& path) { g_settingsPath = path; }
+void setSettingsPath(const QString& path) { g_settingsPath = path; }
 QString SettingsPath() { return g_settingsPath; }
 
 QString IniRead(const QString& section, const QString& key) { return IniFile(g_settingsPath).read(section, key); }
@@ -163,7 +163,7 @@ static std::optional<qint16> roundToInt16(double v)
     return static_cast<qint16>(r);
 }
 
-std::optional<qint16> ToInt16Setting(const QString& text)
+std::optional<qint16> toInt16Setting(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -175,7 +175,7 @@ std::optional<qint16> ToInt16Setting(const QString& text)
     return roundToInt16(v);
 }
 
-qint16 LeadingNumberToInt16(const QString& text)
+qint16 leadingNumberToInt16(const QString& text)
 {
     // Take sign, digits, one decimal point and an exponent from the start, skipping blanks.
     QString num;
@@ -212,6 +212,6 @@ qint16 LeadingNumberToInt16(const QString& text)
 QString SiteBase() { return withSlash(readOr(QStringLiteral("SiteBase"), site::DefaultSiteBase)); }
 QString UploadSite() { return readOr(QStringLiteral("UploadSite"), site::DefaultUploadSite); }
 QString FaceSite() { return readOr(QStringLiteral("FaceSite"), site::DefaultFaceSite); }
-QString AccessCode() { return readOr(QStringLiteral("AccessCode"), site::DefaultAccessCode); }
+QString accessCode() { return readOr(QStringLiteral("AccessCode"), site::DefaultAccessCode); }
 
 } // namespace store

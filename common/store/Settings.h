@@ -29,22 +29,22 @@ private:
 };
 
 // The process's settings file (SettingsPath), set once by start-up.
-void SetSettingsPath(const QString& path);
+void setSettingsPath(const QString& path);
 QString SettingsPath();
 // IniRead/IniWrite: the only access to sys.ini for the rest of the program.
 QString IniRead(const QString& section, const QString& key);
 void IniWrite(const QString& section, const QString& key, const QString& value);
 
 // Decodes a text file from outside: UTF-8 when valid, else GB18030 (older installations wrote GBK).
-QString DecodeLegacyText(const QByteArray& bytes);
+QString decodeLegacyText(const QByteArray& bytes);
 
 // Straight conversion of a setting to a 16-bit integer: the whole trimmed text must be a number;
 // fractions round to the nearest integer, halves to the even one. Empty, non-numeric or out of
 // range gives nothing, and the caller keeps its current value.
-std::optional<qint16> ToInt16Setting(const QString& text);
+std::optional<qint16> toInt16Setting(const QString& text);
 // Conversion through the leading numeric value of the text (TCTS, TCXX): "1.6x" is 2, "abc" and ""
 // are 0; blanks inside the number are skipped.
-qint16 LeadingNumberToInt16(const QString& text);
+qint16 leadingNumberToInt16(const QString& text);
 
 // Site addresses and the feed's access code, kept in section [site].
 namespace site {
@@ -59,6 +59,6 @@ QString SiteBase();
 QString UploadSite();
 QString FaceSite();
 // The 12-digit code every feed request carries.
-QString AccessCode();
+QString accessCode();
 
 } // namespace store

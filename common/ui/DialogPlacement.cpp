@@ -6,7 +6,7 @@
 
 namespace lumio {
 
-void CentreOnOwner(QWidget* dialog)
+void centreOnOwner(QWidget* dialog)
 {
     QRect area;
     if (auto* owner = dialog->parentWidget())

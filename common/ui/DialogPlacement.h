@@ -6,6 +6,6 @@ namespace lumio {
 
 // Moves a dialog about to be shown to the centre of its owner's window, or of the screen when it
 // has no owner.
-void CentreOnOwner(QWidget* dialog);
+void centreOnOwner(QWidget* dialog);
 
 } // namespace lumio

@@ -64,7 +64,7 @@ void MM_TS::makeNotice()
 
 void MM_TS::showEvent(QShowEvent* event)
 {
-    CentreOnOwner(this);
+    centreOnOwner(this);
     QDialog::showEvent(event);
 }
 

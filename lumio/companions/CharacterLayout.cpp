@@ -23,46 +23,46 @@ constexpr double TipWrappedLeft = 250;
 constexpr double TipBelowRow = 1220;      // tip top = row's bottom in the surface + this
 } // namespace
 
-int ColumnsFor(const QString& category)
+int columnsFor(const QString& category)
 {
     return category == u"字符表情" || category == u"字符组合" ? 2 : 6;
 }
 
-int CellsFor(const QString& category)
+int cellsFor(const QString& category)
 {
-    return ColumnsFor(category) * Rows;
+    return columnsFor(category) * Rows;
 }
 
-int EntriesPerPage(const QString& category)
+int entriesPerPage(const QString& category)
 {
-    return CellsFor(category) - 1;
+    return cellsFor(category) - 1;
 }
 
 int CountCharPages(long long rows, const QString& category)
 {
-    const long long k = EntriesPerPage(category);
+    const long long k = entriesPerPage(category);
     if (rows <= 0)
         return 1;
     const long long pages = rows / k + (rows % k ? 1 : 0);
     return static_cast<int>(std::min<long long>(pages, std::numeric_limits<int>::max()));
 }
 
-PageRange EntriesOfPage(int page, const QString& category)
+PageRange entriesOfPage(int page, const QString& category)
 {
-    const long long k = EntriesPerPage(category);
+    const long long k = entriesPerPage(category);
     const long long p = std::max(page, 1);
     return {(p - 1) * k + 1, p * k};
 }
 
-Grid GridFor(const QString& category, QSize twips)
+Grid gridFor(const QString& category, QSize twips)
 {
     Grid grid;
     grid.size = twips;
-    grid.columns = ColumnsFor(category);
+    grid.columns = columnsFor(category);
     return grid;
 }
 
-QList<QLineF> GridLines(const Grid& grid)
+QList<QLineF> gridLines(const Grid& grid)
 {
     QList<QLineF> lines;
     const double w = grid.size.width(), r = grid.rowHeight();
@@ -75,14 +75,14 @@ QList<QLineF> GridLines(const Grid& grid)
     return lines;
 }
 
-QPointF TextPosition(const Grid& grid, int n, QSizeF text)
+QPointF textPosition(const Grid& grid, int n, QSizeF text)
 {
     const double w = std::round(grid.columnWidth()), r = std::round(grid.rowHeight());
     const int column = n % grid.columns, row = n / grid.columns;
     return {(w - text.width()) / 2 + column * w, row * r + (r - text.height()) / 2};
 }
 
-Hit HitTest(const Grid& grid, QPointF twips)
+Hit hitTest(const Grid& grid, QPointF twips)
 {
     const double r = grid.rowHeight(), wh = grid.hitColumnWidth();
     Hit hit;
@@ -112,7 +112,7 @@ QList<QString> Characters(const QString& text)
     return out;
 }
 
-TipLayout LayOutTip(const QString& description, const std::function<double(const QString&)>& advance,
+TipLayout layOutTip(const QString& description, const std::function<double(const QString&)>& advance,
                     const Grid& grid, const Hit& hit, double panelWidth)
 {
     TipLayout tip;

@@ -33,10 +33,10 @@ constexpr QPoint SurfaceOrigin{185, 1120}; // in the panel
 constexpr int Rows = 18;
 
 // Two wide columns for the long texts of these categories, six narrow ones for the others.
-int ColumnsFor(const QString& category);
-int CellsFor(const QString& category);
+int columnsFor(const QString& category);
+int cellsFor(const QString& category);
 // One cell of a full page stays empty (the bottom-right one).
-int EntriesPerPage(const QString& category);
+int entriesPerPage(const QString& category);
 // `CountCharPages`: pages for `rows` entries, at least 1.
 int CountCharPages(long long rows, const QString& category);
 // The 1-based positions in the category's list that page `page` shows.
@@ -44,7 +44,7 @@ struct PageRange {
     long long first;
     long long last;
 };
-PageRange EntriesOfPage(int page, const QString& category);
+PageRange entriesOfPage(int page, const QString& category);
 
 struct Grid {
     QSize size = SurfaceTwips; // twips
@@ -54,14 +54,14 @@ struct Grid {
     // The hit-test's column: the left one of two columns is 15 twips wider than drawn.
     double hitColumnWidth() const { return columns == 2 ? size.width() / 2.0 + 15 : columnWidth(); }
 };
-Grid GridFor(const QString& category, QSize twips = SurfaceTwips);
+Grid gridFor(const QString& category, QSize twips = SurfaceTwips);
 
 // `L_BG`: 17 horizontal lines across, and the column lines (5 with six columns, 1 with two).
-QList<QLineF> GridLines(const Grid& grid);
+QList<QLineF> gridLines(const Grid& grid);
 
 // Top-left, in twips, of the text of cell n (0-based, row-major) measuring `text` twips:
 // centred in the cell, with the cell's width and height rounded to whole twips.
-QPointF TextPosition(const Grid& grid, int n, QSizeF text);
+QPointF textPosition(const Grid& grid, int n, QSizeF text);
 
 struct Hit {
     int row = 0;    // 1-based
@@ -72,7 +72,7 @@ struct Hit {
 // The cell under `twips` on the surface, and its hover frame. The frame reaches 10 twips into the
 // next row except in the last row, and stops short of the right edge in the last column.
 // Points past the surface's edges count as the outermost cell.
-Hit HitTest(const Grid& grid, QPointF twips);
+Hit hitTest(const Grid& grid, QPointF twips);
 
 struct TipLayout {
     QList<QPointF> glyphs;      // top-left of each character, in the tip, twips
@@ -84,7 +84,7 @@ struct TipLayout {
 // (one character or the whole description), `panelWidth` is in twips. One line when the panel
 // is more than 100 twips wider than the text, else wrapped across the panel 180 twips a line.
 // An empty description has no tip (no characters).
-TipLayout LayOutTip(const QString& description, const std::function<double(const QString&)>& advance,
+TipLayout layOutTip(const QString& description, const std::function<double(const QString&)>& advance,
                     const Grid& grid, const Hit& hit, double panelWidth);
 
 // The characters of a text as the tip draws them: user-perceived characters, so that a surrogate

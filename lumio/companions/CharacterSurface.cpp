@@ -24,14 +24,14 @@ const QColor FrameColour = QColor::fromRgb(skin::Olive); // `ShTSZF` and the tip
 const QColor TipTextColour = QColor::fromRgb(skin::Orange);
 constexpr int TextPixels = 12;
 
-QRectF ToPixels(const QRectF& twips)
+QRectF toPixels(const QRectF& twips)
 {
     return {twips.x() / chars::TwipsPerPixel, twips.y() / chars::TwipsPerPixel, twips.width() / chars::TwipsPerPixel,
             twips.height() / chars::TwipsPerPixel};
 }
 } // namespace
 
-long long chars::CountCharacters(const QString& libraryPath, const QString& category)
+long long chars::countCharacters(const QString& libraryPath, const QString& category)
 {
     const store::LibraryScope library(libraryPath);
     return library ? store::countCharacters(category) : 0;
@@ -71,7 +71,7 @@ public:
     void setLayout(const chars::TipLayout& layout, QPoint topLeft)
     {
         m_layout = layout;
-        const QRectF box = ToPixels(layout.box);
+        const QRectF box = toPixels(layout.box);
         setGeometry(QRect(topLeft, QSize(qRound(box.width()), qRound(box.height()))));
         update();
     }
@@ -131,12 +131,12 @@ QSize CharacterSurface::twipSize() const
 
 chars::Grid CharacterSurface::grid() const
 {
-    return chars::GridFor(m_category, twipSize());
+    return chars::gridFor(m_category, twipSize());
 }
 
 int CharacterSurface::CountCharPages(const QString& category) const
 {
-    return chars::CountCharPages(chars::CountCharacters(Program().LibraryPath, category), category);
+    return chars::CountCharPages(chars::countCharacters(program().LibraryPath, category), category);
 }
 
 void CharacterSurface::L_TSZF()
@@ -148,7 +148,7 @@ void CharacterSurface::L_TSZF()
 void CharacterSurface::drawPage(int page)
 {
     L_BG();
-    const chars::PageRange range = chars::EntriesOfPage(page, m_category);
+    const chars::PageRange range = chars::entriesOfPage(page, m_category);
     LD4(range.first, range.last);
 }
 
@@ -164,7 +164,7 @@ void CharacterSurface::L_BG()
 
     QPainter painter(&m_picture);
     painter.setPen(QPen(GridColour, 1));
-    for (const QLineF& line : chars::GridLines(grid())) {
+    for (const QLineF& line : chars::gridLines(grid())) {
         // Whole pixels, so that the one-pixel lines stay sharp.
         const QPointF a = line.p1() / chars::TwipsPerPixel, b = line.p2() / chars::TwipsPerPixel;
         painter.drawLine(QPointF(std::floor(a.x()) + 0.5, std::floor(a.y()) + 0.5),
@@ -176,9 +176,9 @@ void CharacterSurface::L_BG()
 void CharacterSurface::LD4(long long first, long long last)
 {
     const chars::Grid g = grid();
-    const int cells = chars::CellsFor(m_category);
+    const int cells = chars::cellsFor(m_category);
     QList<store::CharacterEntry> entries;
-    if (const store::LibraryScope library(Program().LibraryPath); library)
+    if (const store::LibraryScope library(program().LibraryPath); library)
         entries = store::readCharacters(m_category, first, last);
 
     m_texts = QStringList(cells);
@@ -193,7 +193,7 @@ void CharacterSurface::LD4(long long first, long long last)
     for (int n = 0; n < entries.size() && n < cells; ++n) {
         const auto& e = entries.at(n);
         const QSizeF textPixels = metrics.size(Qt::TextSingleLine, e.text);
-        const QPointF at = chars::TextPosition(g, n, textPixels * chars::TwipsPerPixel) / chars::TwipsPerPixel;
+        const QPointF at = chars::textPosition(g, n, textPixels * chars::TwipsPerPixel) / chars::TwipsPerPixel;
         const QRectF rect(at, textPixels);
         painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, e.text);
         m_texts[n] = e.text;
@@ -214,9 +214,9 @@ void CharacterSurface::hoverAt(QPointF pos)
 {
     emit menusHideRequested();
     const chars::Grid g = grid();
-    const chars::Hit hit = chars::HitTest(g, pos * chars::TwipsPerPixel);
+    const chars::Hit hit = chars::hitTest(g, pos * chars::TwipsPerPixel);
 
-    m_frame->setGeometry(ToPixels(hit.frame).toRect());
+    m_frame->setGeometry(toPixels(hit.frame).toRect());
     m_frame->show();
     m_frame->raise();
 
@@ -234,8 +234,8 @@ void CharacterSurface::hoverAt(QPointF pos)
         // The tip is laid out in the panel: the panel's width, and the surface's place in it.
         const double panelWidth =
             parent == this ? width() * chars::TwipsPerPixel : parent->width() * chars::TwipsPerPixel;
-        const chars::TipLayout layout = chars::LayOutTip(description, advance, g, hit, panelWidth);
-        const QPointF inSurface = ToPixels(layout.box).topLeft() - QPointF(chars::SurfaceOrigin) / chars::TwipsPerPixel;
+        const chars::TipLayout layout = chars::layOutTip(description, advance, g, hit, panelWidth);
+        const QPointF inSurface = toPixels(layout.box).topLeft() - QPointF(chars::SurfaceOrigin) / chars::TwipsPerPixel;
         const QPoint topLeft = parent == this ? inSurface.toPoint() : mapTo(parent, inSurface.toPoint());
         m_tip->setLayout(layout, topLeft);
         m_tip->show();

@@ -17,7 +17,7 @@ namespace lumio {
 
 namespace chars {
 // The number of TSZF rows of a category in the library at `libraryPath` (0 when it cannot be read).
-long long CountCharacters(const QString& libraryPath, const QString& category);
+long long countCharacters(const QString& libraryPath, const QString& category);
 } // namespace chars
 
 namespace chars_detail {

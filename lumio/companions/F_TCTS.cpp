@@ -29,7 +29,7 @@ F_TCTS::F_TCTS(QWidget* owner)
 
     // The remembered choice is preselected; a value no option stands for (a hand edit, or a
     // value the news file published) shows the harmless one, putting the panel away.
-    const AppSettings& s = Program().settings;
+    const AppSettings& s = program().settings;
     Opt1[s.TCXX == 1 ? 1 : 0]->setChecked(true);
     ChK1->setChecked(s.TCTS != 0);
 
@@ -42,7 +42,7 @@ F_TCTS::F_TCTS(QWidget* owner)
 
 void F_TCTS::confirm()
 {
-    ProgramState& p = Program();
+    ProgramState& p = program();
     const QString section = QStringLiteral("set");
     if (ChK1->isChecked()) {
         store::IniWrite(section, QStringLiteral("TCTS"), QStringLiteral("1"));
@@ -63,7 +63,7 @@ void F_TCTS::confirm()
 
 void F_TCTS::showEvent(QShowEvent* event)
 {
-    CentreOnOwner(this);
+    centreOnOwner(this);
     QDialog::showEvent(event);
 }
 

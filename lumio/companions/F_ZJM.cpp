@@ -28,7 +28,7 @@ F_ZJM::F_ZJM(QWidget* parent)
 
 void F_ZJM::backToPanel(int tab)
 {
-    ProgramState& p = Program();
+    ProgramState& p = program();
     p.PanelMode = 2;
     p.PanelShown = false;
     p.ToolbarShown = false;

@@ -50,42 +50,42 @@ bool ToolLink::opensInside() const
     return type.trimmed().toInt(&ok) == 1 && ok;
 }
 
-QString BuiltInToolList(const QString& siteBase)
+QString builtInToolList(const QString& siteBase)
 {
     return QString(ToolTemplate).replace(QLatin1String("{S}"), siteBase);
 }
 
-QString BuiltInContentList(const QString& siteBase)
+QString builtInContentList(const QString& siteBase)
 {
     return QString(ContentTemplate).replace(QLatin1String("{S}"), siteBase);
 }
 
-QList<ToolLink> ToolLinks(const QString& siteBase, const QString& QQGJFL)
+QList<ToolLink> toolLinks(const QString& siteBase, const QString& QQGJFL)
 {
     QList<ToolLink> links;
-    for (const QString& row : Rows(BuiltInToolList(siteBase), QQGJFL)) {
+    for (const QString& row : Rows(builtInToolList(siteBase), QQGJFL)) {
         const QStringList f = row.split(QLatin1Char(','));
         links.append({QStringLiteral("※") + Field(f, 0), Field(f, 1).trimmed(), Field(f, 2)});
     }
     return links;
 }
 
-QList<ContentLink> ContentLinks(const QString& siteBase, const QString& QQGDNR)
+QList<ContentLink> contentLinks(const QString& siteBase, const QString& QQGDNR)
 {
     QList<ContentLink> links;
-    for (const QString& row : Rows(BuiltInContentList(siteBase), QQGDNR)) {
+    for (const QString& row : Rows(builtInContentList(siteBase), QQGDNR)) {
         const QStringList f = row.split(QLatin1Char(','));
         links.append({Field(f, 0), Field(f, 1).trimmed()});
     }
     return links;
 }
 
-QString PictureStickersPage(const QString& siteBase)
+QString pictureStickersPage(const QString& siteBase)
 {
     return siteBase + QStringLiteral("TieTu/index.html");
 }
 
-QUrl WebAddress(const QString& text)
+QUrl webAddress(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())

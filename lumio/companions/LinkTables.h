@@ -25,20 +25,20 @@ struct ContentLink {
 };
 
 // The built-in lists as their stored texts, with `siteBase` (ending in "/") written into every row.
-QString BuiltInToolList(const QString& siteBase);
-QString BuiltInContentList(const QString& siteBase);
+QString builtInToolList(const QString& siteBase);
+QString builtInContentList(const QString& siteBase);
 
 // The tool table: the built-in list, then the rows of `QQGJFL` when it is not blank. Missing
 // fields are empty; blank rows are left out.
-QList<ToolLink> ToolLinks(const QString& siteBase, const QString& QQGJFL);
+QList<ToolLink> toolLinks(const QString& siteBase, const QString& QQGJFL);
 // The content table: the built-in list, then the rows of `QQGDNR` when it is not blank.
-QList<ContentLink> ContentLinks(const QString& siteBase, const QString& QQGDNR);
+QList<ContentLink> contentLinks(const QString& siteBase, const QString& QQGDNR);
 
 // The page the character menu's last entry "※个性贴图" opens.
-QString PictureStickersPage(const QString& siteBase);
+QString pictureStickersPage(const QString& siteBase);
 
 // The address to hand to the browser: http and https only, with a bare "www.example.com" taken as
 // a web address. Anything else (file:, other schemes, empty) gives an invalid URL and is not opened.
-QUrl WebAddress(const QString& text);
+QUrl webAddress(const QString& text);
 
 } // namespace lumio

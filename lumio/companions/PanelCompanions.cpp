@@ -27,7 +27,7 @@ const QString SettingsSection = QStringLiteral("set");
 
 // A link table as a menu: each link's caption, with its address as the entry's tag.
 template <typename Link>
-QList<MenuLine> LinkMenu(const QList<Link>& links, QString Link::*caption)
+QList<MenuLine> menuOfLinks(const QList<Link>& links, QString Link::*caption)
 {
     QList<MenuLine> lines;
     for (const Link& link : links)
@@ -36,7 +36,7 @@ QList<MenuLine> LinkMenu(const QList<Link>& links, QString Link::*caption)
 }
 
 // A skin picture of the panel, or a hidden stand-in when the skin lacks it.
-QWidget* SkinPicture(Form1& panel, const char* name)
+QWidget* skinPicture(Form1& panel, const char* name)
 {
     if (QLabel* picture = panel.skinFrame() ? panel.skinFrame()->picture(name) : nullptr)
         return picture;
@@ -53,7 +53,7 @@ PanelCompanions::PanelCompanions(Form1& panel, ToolPageFactory toolPages)
     , m_toolPages(std::move(toolPages))
 {
     // `QQGJFL` is read once: the tool table lasts until the program ends.
-    m_tools = ToolLinks(store::SiteBase(), store::IniRead(SettingsSection, QStringLiteral("QQGJFL")));
+    m_tools = lumio::toolLinks(store::SiteBase(), store::IniRead(SettingsSection, QStringLiteral("QQGJFL")));
 
     // Tab 1: the character page.
     m_surface = new CharacterSurface(&panel);
@@ -64,13 +64,13 @@ PanelCompanions::PanelCompanions(Form1& panel, ToolPageFactory toolPages)
     panel.setCompanions(this);
 
     // The tickers.
-    m_tickers = new Tickers(SkinPicture(panel, "PGDT2"), SkinPicture(panel, "PGDT"), SkinPicture(panel, "PGDT_1"), this);
+    m_tickers = new Tickers(skinPicture(panel, "PGDT2"), skinPicture(panel, "PGDT"), skinPicture(panel, "PGDT_1"), this);
     connect(&panel, &Form1::tabSelected, m_tickers, [this](int tab) { m_tickers->setScrolling(tab == 1 || tab == 2); });
     connect(m_tickers, &Tickers::announcementDue, this, &PanelCompanions::announcementDue);
     connect(m_tickers, &Tickers::wentOnline, this, [this] {
         // A tool page opened while offline shows an error page; now its first page can load.
         ToolBrowser* browser = toolBrowser();
-        const QUrl home = WebAddress(homeAddress());
+        const QUrl home = webAddress(homeAddress());
         if (browser && !browser->pageShown() && home.isValid())
             browser->navigate(home);
     });
@@ -87,14 +87,14 @@ ToolBrowser* PanelCompanions::toolBrowser() const
     return m_toolPage ? m_toolBrowser : nullptr;
 }
 
-ToolPageFactory ModuleToolPages(const QString& modulePath)
+ToolPageFactory moduleToolPages(const QString& modulePath)
 {
     return [modulePath](QWidget* frame, const QString& homeAddress) -> ToolPageHandle {
         // Loaded once and kept for the life of the program: its pages live as long.
         static QLibrary* module = nullptr;
         static MakeToolPageFn make = nullptr;
         static const bool engineCanStart =
-            BrowserEngineCanStart(::geteuid() == 0, qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX"),
+            browserEngineCanStart(::geteuid() == 0, qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX"),
                                   qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"));
         if (!engineCanStart) {
             static const bool told = [] {
@@ -112,12 +112,12 @@ ToolPageFactory ModuleToolPages(const QString& modulePath)
         }
         if (!make)
             return {};
-        return make(WebAddress(homeAddress), WebAddress(store::SiteBase()), frame,
+        return make(webAddress(homeAddress), webAddress(store::SiteBase()), frame,
                     [](const QUrl& address) { PanelCompanions::OpenInBrowser(address.toString()); });
     };
 }
 
-bool BrowserEngineCanStart(bool runByRoot, const QString& disableSandbox, const QString& chromiumFlags)
+bool browserEngineCanStart(bool runByRoot, const QString& disableSandbox, const QString& chromiumFlags)
 {
     if (!runByRoot)
         return true;
@@ -127,10 +127,10 @@ bool BrowserEngineCanStart(bool runByRoot, const QString& disableSandbox, const 
     return chromiumFlags.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("--no-sandbox"));
 }
 
-PanelCompanions* InstallCompanions(Form1& panel)
+PanelCompanions* installCompanions(Form1& panel)
 {
     const QString module = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ToolPageModuleName);
-    return new PanelCompanions(panel, ModuleToolPages(module));
+    return new PanelCompanions(panel, moduleToolPages(module));
 }
 
 QString PanelCompanions::homeAddress() const
@@ -163,14 +163,14 @@ void PanelCompanions::loadCharacterPage(int page)
     m_surface->drawPage(page);
     const ListingState& state = m_panel.listing().state();
     if (state.SearchMode == -1
-        && chars::CountCharacters(Program().LibraryPath, m_surface->category()) == 0)
+        && chars::countCharacters(program().LibraryPath, m_surface->category()) == 0)
         messages::information(&m_panel, NoSearchResultText);
 }
 
 void PanelCompanions::characterEntryChosen(const CharacterMenuEntry& entry)
 {
     if (entry.command == CharacterCommand::OpenStickersPage) {
-        openSitePage(PictureStickersPage(store::SiteBase()));
+        openSitePage(pictureStickersPage(store::SiteBase()));
         return;
     }
     m_surface->setCategory(entry.category);
@@ -180,10 +180,10 @@ void PanelCompanions::characterEntryChosen(const CharacterMenuEntry& entry)
 QList<MenuLine> PanelCompanions::linkMenu(short kind) const
 {
     if (kind == ToolMenu)
-        return LinkMenu(m_tools, &ToolLink::caption);
+        return menuOfLinks(m_tools, &ToolLink::caption);
     if (kind == ContentLinkMenu) {
         // Read afresh at every opening, so that a changed `QQGDNR` shows at once.
-        return LinkMenu(ContentLinks(store::SiteBase(), store::IniRead(SettingsSection, QStringLiteral("QQGDNR"))),
+        return menuOfLinks(contentLinks(store::SiteBase(), store::IniRead(SettingsSection, QStringLiteral("QQGDNR"))),
                         &ContentLink::name);
     }
     return {};
@@ -199,11 +199,11 @@ void PanelCompanions::linkChosen(short kind, int index, const MenuLine& line)
 
 void PanelCompanions::openSitePage(const QString& address)
 {
-    const QUrl url = WebAddress(address);
+    const QUrl url = webAddress(address);
     if (!url.isValid())
         return;
-    const QUrl site = WebAddress(store::SiteBase());
-    if (!NeedsSite(url, site)) {
+    const QUrl site = webAddress(store::SiteBase());
+    if (!needsSite(url, site)) {
         platform::desktop().openUrl(url.toString());
         return;
     }
@@ -220,7 +220,7 @@ void PanelCompanions::chooseTool(int index)
     if (index < 1 || index > m_tools.size())
         return;
     const ToolLink& tool = m_tools.at(index - 1);
-    const QUrl address = WebAddress(tool.address);
+    const QUrl address = webAddress(tool.address);
     if (!address.isValid())
         return;
     if (ToolBrowser* browser = toolBrowser(); browser && tool.opensInside())
@@ -231,7 +231,7 @@ void PanelCompanions::chooseTool(int index)
 
 bool PanelCompanions::OpenInBrowser(const QString& address)
 {
-    const QUrl url = WebAddress(address);
+    const QUrl url = webAddress(address);
     return url.isValid() && platform::desktop().openUrl(url.toString());
 }
 

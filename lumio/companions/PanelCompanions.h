@@ -28,12 +28,12 @@ inline const QString SiteUnreachableText = QStringLiteral("无法连接到表情
 using ToolPageFactory = std::function<ToolPageHandle(QWidget* frame, const QString& homeAddress)>;
 
 // Tool pages from the module at `modulePath` (without its suffix), loaded at the first call.
-ToolPageFactory ModuleToolPages(const QString& modulePath);
+ToolPageFactory moduleToolPages(const QString& modulePath);
 // Whether the browser engine can start in this process. Run by root it refuses its sandbox and
 // ends the whole program, unless the sandbox was switched off on purpose (the engine's own
 // QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS); the tools then
 // open in the user's browser instead.
-bool BrowserEngineCanStart(bool runByRoot, const QString& disableSandbox, const QString& chromiumFlags);
+bool browserEngineCanStart(bool runByRoot, const QString& disableSandbox, const QString& chromiumFlags);
 
 class PanelCompanions : public QObject, public PanelCompanionsInterface {
     Q_OBJECT
@@ -88,6 +88,6 @@ private:
 
 // The one call that gives the panel its companions; the tool page comes from the module beside
 // the program.
-PanelCompanions* InstallCompanions(Form1& panel);
+PanelCompanions* installCompanions(Form1& panel);
 
 } // namespace lumio

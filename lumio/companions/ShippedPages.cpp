@@ -4,7 +4,7 @@
 #include <QFile>
 
 // The resources sit in a static library: naming them here keeps the linker from leaving them out.
-static void RegisterToolPages()
+static void registerToolPages()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(toolpages);
@@ -20,16 +20,16 @@ const QString ResourceFolder = QStringLiteral(":/toolpages/");
 const QString ResourceScheme = QStringLiteral("qrc");
 
 // The shipped name that `name` stands for, matched without regard to case; empty when none.
-QString ShippedName(const QString& name)
+QString shippedName(const QString& name)
 {
-    for (const QString& shipped : ShippedToolPageNames())
+    for (const QString& shipped : shippedToolPageNames())
         if (shipped.compare(name, Qt::CaseInsensitive) == 0)
             return shipped;
     return {};
 }
 
 // A base address's path as a folder: "/" or "/box/".
-QString FolderPath(const QUrl& base)
+QString folderPath(const QUrl& base)
 {
     QString path = base.path();
     if (!path.endsWith(QLatin1Char('/')))
@@ -38,22 +38,22 @@ QString FolderPath(const QUrl& base)
 }
 } // namespace
 
-QStringList ShippedToolPageNames()
+QStringList shippedToolPageNames()
 {
-    RegisterToolPages();
+    registerToolPages();
     return QDir(ResourceFolder).entryList(QDir::Files, QDir::Name);
 }
 
-QByteArray ShippedToolPageBytes(const QString& name)
+QByteArray shippedToolPageBytes(const QString& name)
 {
-    const QString shipped = ShippedName(name);
+    const QString shipped = shippedName(name);
     if (shipped.isEmpty())
         return {};
     QFile file(ResourceFolder + shipped);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QUrl ShippedToolPage(const QUrl& address, const QUrl& siteBase)
+QUrl shippedToolPage(const QUrl& address, const QUrl& siteBase)
 {
     if (!address.isValid() || !siteBase.isValid() || address.host().isEmpty())
         return {};
@@ -61,11 +61,11 @@ QUrl ShippedToolPage(const QUrl& address, const QUrl& siteBase)
         || address.host().compare(siteBase.host(), Qt::CaseInsensitive) != 0
         || address.port(80) != siteBase.port(80))
         return {};
-    const QString folder = FolderPath(siteBase) + QLatin1String(ToolPagesFolder);
+    const QString folder = folderPath(siteBase) + QLatin1String(ToolPagesFolder);
     const QString path = address.path();
     if (!path.startsWith(folder, Qt::CaseInsensitive))
         return {};
-    const QString shipped = ShippedName(path.mid(folder.size()));
+    const QString shipped = shippedName(path.mid(folder.size()));
     if (shipped.isEmpty())
         return {};
     QUrl copy;
@@ -74,7 +74,7 @@ QUrl ShippedToolPage(const QUrl& address, const QUrl& siteBase)
     return copy;
 }
 
-bool IsShippedToolPage(const QUrl& address)
+bool isShippedToolPage(const QUrl& address)
 {
     return address.scheme() == ResourceScheme && address.path().startsWith(ResourceFolder.mid(1));
 }

@@ -12,15 +12,15 @@ namespace lumio {
 inline constexpr char ToolPagesFolder[] = "Tool/";
 
 // The file names of the shipped tool pages ("qz.html", "NanJianZi.htm", …).
-QStringList ShippedToolPageNames();
+QStringList shippedToolPageNames();
 // The bytes of one shipped page (UTF-8 HTML); empty for a name that is not shipped.
-QByteArray ShippedToolPageBytes(const QString& name);
+QByteArray shippedToolPageBytes(const QString& name);
 
 // The shipped copy ("qrc:/toolpages/<name>") of the site page at `address`, when `address` is
 // "<siteBase>Tool/<name>" for a shipped name. Folder and name are matched without regard to case,
 // as the site matches them; the query and fragment are ignored. Invalid for any other address.
-QUrl ShippedToolPage(const QUrl& address, const QUrl& siteBase);
+QUrl shippedToolPage(const QUrl& address, const QUrl& siteBase);
 // Whether `address` is one of the shipped copies.
-bool IsShippedToolPage(const QUrl& address);
+bool isShippedToolPage(const QUrl& address);
 
 } // namespace lumio

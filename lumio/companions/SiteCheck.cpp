@@ -8,7 +8,7 @@
 
 namespace lumio {
 
-bool NeedsSite(const QUrl& address, const QUrl& siteBase)
+bool needsSite(const QUrl& address, const QUrl& siteBase)
 {
     if (!address.isValid() || !siteBase.isValid() || address.host().isEmpty())
         return false;

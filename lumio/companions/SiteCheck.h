@@ -16,7 +16,7 @@ namespace lumio {
 
 // Whether `address` is a page of the site at `siteBase` (same scheme, host and port, and a path
 // under the site's folder), which can only be shown while the site answers.
-bool NeedsSite(const QUrl& address, const QUrl& siteBase);
+bool needsSite(const QUrl& address, const QUrl& siteBase);
 
 class SiteCheck : public QObject {
     Q_OBJECT

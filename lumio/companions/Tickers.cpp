@@ -24,7 +24,7 @@ constexpr QPoint Ticker1Place{0, 4};
 const QString TickerFilePath = QStringLiteral("box/gd.txt");
 
 // The first `length` characters, never cutting a surrogate pair in two.
-QString Cut(const QString& text, int length)
+QString cut(const QString& text, int length)
 {
     if (text.size() <= length)
         return text;
@@ -34,7 +34,7 @@ QString Cut(const QString& text, int length)
     return text.left(n);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QColor& colour)
+QLabel* makeLabel(QWidget* parent, const QColor& colour)
 {
     auto* label = new QLabel(parent);
     label->setAttribute(Qt::WA_TranslucentBackground);
@@ -55,9 +55,9 @@ Tickers::Tickers(QWidget* strip1, QWidget* strip2, QWidget* window2, QObject* pa
     , m_strip2(strip2)
     , m_window2(window2)
 {
-    m_label1 = MakeLabel(strip1, Ticker1Colour);
+    m_label1 = makeLabel(strip1, Ticker1Colour);
     m_label1->move(Ticker1Place);
-    m_label2 = MakeLabel(window2, Ticker2Colour);
+    m_label2 = makeLabel(window2, Ticker2Colour);
     m_label2->move(window2 ? window2->width() : 0, 0);
     for (QLabel* label : {m_label1, m_label2})
         label->installEventFilter(this);
@@ -130,13 +130,13 @@ void Tickers::onFinished(QNetworkReply* reply)
         emit fetched(false);
         return;
     }
-    apply(store::DecodeLegacyText(reply->readAll()));
+    apply(store::decodeLegacyText(reply->readAll()));
     emit fetched(true);
 }
 
 void Tickers::apply(const QString& text)
 {
-    const net::TickerFile file = net::ParseTickerFile(text);
+    const net::TickerFile file = net::parseTickerFile(text);
     m_list1 = file.ticker1;
     m_list2 = file.ticker2;
     m_flag = static_cast<qint16>(file.announcementFlag.value_or(0));
@@ -165,7 +165,7 @@ void Tickers::Timer5Tick()
 void Tickers::show1(int index)
 {
     const net::TickerEntry& e = m_list1.at(index);
-    m_label1->setText(Cut(e.caption, Ticker1Length));
+    m_label1->setText(cut(e.caption, Ticker1Length));
     m_label1->adjustSize();
     // An entry without an address keeps the one shown before.
     if (e.address)
@@ -234,7 +234,7 @@ void Tickers::setUnderline(QLabel* label, bool on)
 void Tickers::open(QLabel* label)
 {
     setUnderline(label, false);
-    const QUrl url = WebAddress(label == m_label1 ? m_address1 : m_address2);
+    const QUrl url = webAddress(label == m_label1 ? m_address1 : m_address2);
     // The address comes from the site: only a web page is opened, never a file or another scheme.
     if (url.isValid())
         platform::desktop().openUrl(url.toString());

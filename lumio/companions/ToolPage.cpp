@@ -62,7 +62,7 @@ ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame, OpenElsewhere openEl
     connect(page(), &QWebEnginePage::windowCloseRequested, this, [this] {
         // Nothing is closed: the browser stays and shows the first tool again. When the first tool
         // itself asks, it stays as it is: loading it again would only ask again, for ever.
-        if (url() != m_home && url() != ShippedToolPage(m_home, m_siteBase))
+        if (url() != m_home && url() != shippedToolPage(m_home, m_siteBase))
             goHome();
         emit closeRefused();
     });
@@ -72,7 +72,7 @@ ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame, OpenElsewhere openEl
         if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
             return;
         // The engine's error page would say the site is down; the tool itself still works here.
-        const QUrl copy = ShippedToolPage(info.url(), m_siteBase);
+        const QUrl copy = shippedToolPage(info.url(), m_siteBase);
         if (copy.isValid()) {
             qInfo("Lumio: %s could not be loaded (error %d); showing the shipped copy", qPrintable(info.url().toString()),
                   info.errorCode());
@@ -89,7 +89,7 @@ ToolPage::ToolPage(const QUrl& homeAddress, QWidget* frame, OpenElsewhere openEl
 bool ToolPage::pageShown() const
 {
     // A shipped copy stands in for the page asked for; the site's own page is still to come.
-    return m_pageShown && !IsShippedToolPage(url());
+    return m_pageShown && !isShippedToolPage(url());
 }
 
 void ToolPage::fitFrame()

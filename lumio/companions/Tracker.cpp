@@ -59,7 +59,7 @@ struct Confirmation {
 };
 constexpr int TicksBetweenChecks = 8;
 
-QHash<QWidget*, Confirmation>& Confirmations()
+QHash<QWidget*, Confirmation>& confirmations()
 {
     static QHash<QWidget*, Confirmation> confirmations;
     return confirmations;
@@ -67,7 +67,7 @@ QHash<QWidget*, Confirmation>& Confirmations()
 
 void forgetPlace(QWidget* window)
 {
-    Confirmations().remove(window);
+    confirmations().remove(window);
 }
 
 // The native window may stand elsewhere than the toolkit believes (the window manager places a
@@ -75,8 +75,8 @@ void forgetPlace(QWidget* window)
 void moveTo(QWidget* window, QPoint target)
 {
     const bool shown = window->isVisible() && window->testAttribute(Qt::WA_WState_Created);
-    auto known = Confirmations().find(window);
-    if (shown && window->pos() == target && known != Confirmations().end() && known->place == target &&
+    auto known = confirmations().find(window);
+    if (shown && window->pos() == target && known != confirmations().end() && known->place == target &&
         known->skips > 0) {
         --known->skips;
         return;
@@ -92,7 +92,7 @@ void moveTo(QWidget* window, QPoint target)
             forgetPlace(window);
             return;
         }
-        Confirmation& c = Confirmations()[window];
+        Confirmation& c = confirmations()[window];
         c.matches = c.place == target ? c.matches + 1 : 1;
         c.place = target;
         c.skips = c.matches >= 2 ? TicksBetweenChecks : 0;
@@ -156,19 +156,19 @@ void Tracker::hidePanel()
 {
     forgetPlace(m_panel);
     m_panel->hide();
-    Program().PanelShown = false;
+    program().PanelShown = false;
 }
 
 void Tracker::hideToolbar()
 {
     forgetPlace(m_toolbar);
     m_toolbar->hide();
-    Program().ToolbarShown = false;
+    program().ToolbarShown = false;
 }
 
 void Tracker::tick()
 {
-    ProgramState& p = Program();
+    ProgramState& p = program();
     const int TKWZ = p.settings.TKWZ;
     if (TKWZ == 2) {
         hideToolbar();
@@ -180,7 +180,7 @@ void Tracker::tick()
     if (front.id == 0)
         return;
 
-    const TrackerStep step = DecideTrackerStep({front.className, front.title, front.frame, isOwnWindow(front.id)},
+    const TrackerStep step = decideTrackerStep({front.className, front.title, front.frame, isOwnWindow(front.id)},
                                                TKWZ, p.settings.ExcludedTitles, p.PanelMode);
     if (step.rememberChat) {
         p.ChatTitle = front.title;
@@ -205,8 +205,8 @@ void Tracker::tick()
 
 void Tracker::placePanel()
 {
-    ProgramState& p = Program();
-    const auto at = PanelPosition(m_chatRect, p.settings.TKWZ, m_panel->size());
+    ProgramState& p = program();
+    const auto at = panelPosition(m_chatRect, p.settings.TKWZ, m_panel->size());
     if (!at)
         return;
     moveTo(m_panel, *at);
@@ -220,8 +220,8 @@ void Tracker::placePanel()
 
 void Tracker::placeMiniToolbar()
 {
-    ProgramState& p = Program();
-    const auto at = ToolbarPosition(m_chatRect, p.settings.TKWZ, m_toolbar->size());
+    ProgramState& p = program();
+    const auto at = toolbarPosition(m_chatRect, p.settings.TKWZ, m_toolbar->size());
     if (!at)
         return;
     moveTo(m_toolbar, *at);
@@ -256,7 +256,7 @@ void Tracker::idleCheck()
 
 void Tracker::idleSecond()
 {
-    ProgramState& p = Program();
+    ProgramState& p = program();
     if (p.settings.TKWZ == 2)
         return;
     if (m_idleTicks < IdleLimit) {
@@ -273,7 +273,7 @@ void Tracker::idleSecond()
 
 void Tracker::onDisplayModeButton()
 {
-    ProgramState& p = Program();
+    ProgramState& p = program();
     switch (p.settings.TKWZ) {
     case 0:
     case 1:
@@ -292,7 +292,7 @@ void Tracker::onDisplayModeButton()
 
 void Tracker::onCloseButton()
 {
-    ProgramState& p = Program();
+    ProgramState& p = program();
     if (p.settings.TCTS == 0) {
         switch (F_TCTS::ask(m_panel)) {
         case F_TCTS::Choice::MinimiseToTray:

@@ -12,14 +12,14 @@ bool QQ_GL(const QString& list, const QString& title)
     return hit;
 }
 
-bool IsChatDialogTitle(const QString& title)
+bool isChatDialogTitle(const QString& title)
 {
     return title.endsWith(QStringLiteral("群")) || title.endsWith(QStringLiteral("交谈中")) ||
            title.endsWith(QStringLiteral("正在输入")) ||
            (title.startsWith(QStringLiteral("与")) && title.endsWith(QStringLiteral("聊天中")));
 }
 
-TrackerStep DecideTrackerStep(const ForegroundSnapshot& front, int TKWZ, const QString& excludedTitles,
+TrackerStep decideTrackerStep(const ForegroundSnapshot& front, int TKWZ, const QString& excludedTitles,
                               int PanelMode)
 {
     TrackerStep step;
@@ -41,7 +41,7 @@ TrackerStep DecideTrackerStep(const ForegroundSnapshot& front, int TKWZ, const Q
     if (front.title.contains(OwnTitle) || front.title.isEmpty())
         return step;
     if (dialogClass) {
-        if (!IsChatDialogTitle(front.title))
+        if (!isChatDialogTitle(front.title))
             return step;
     } else if (QQ_GL(excludedTitles, front.title) || front.title.endsWith(QStringLiteral("的资料"))) {
         step.hidePanel = step.hideToolbar = true;
@@ -58,7 +58,7 @@ namespace {
 bool bigEnough(const QRect& chat) { return chat.width() > MinChatWidth && chat.height() > MinChatHeight; }
 } // namespace
 
-std::optional<QPoint> PanelPosition(const QRect& chat, int TKWZ, QSize panel)
+std::optional<QPoint> panelPosition(const QRect& chat, int TKWZ, QSize panel)
 {
     if (!bigEnough(chat))
         return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<QPoint> PanelPosition(const QRect& chat, int TKWZ, QSize panel)
     return std::nullopt;
 }
 
-std::optional<QPoint> ToolbarPosition(const QRect& chat, int TKWZ, QSize toolbar)
+std::optional<QPoint> toolbarPosition(const QRect& chat, int TKWZ, QSize toolbar)
 {
     if (!bigEnough(chat))
         return std::nullopt;

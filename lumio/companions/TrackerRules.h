@@ -42,17 +42,17 @@ constexpr int MinChatHeight = 170;
 // matches every title).
 bool QQ_GL(const QString& list, const QString& title);
 // Whether a classic dialog window's title marks it as a chat.
-bool IsChatDialogTitle(const QString& title);
+bool isChatDialogTitle(const QString& title);
 
 // One tracking tick. TKWZ: 0 right, 1 left, 2 standalone; PanelMode: 1 mini toolbar, 2 panel.
-TrackerStep DecideTrackerStep(const ForegroundSnapshot& front, int TKWZ, const QString& excludedTitles,
+TrackerStep decideTrackerStep(const ForegroundSnapshot& front, int TKWZ, const QString& excludedTitles,
                               int PanelMode);
 
 // Where the panel goes beside the chat window: flush against its right (TKWZ 0) or left (TKWZ 1)
 // edge, top-aligned. Nothing for a chat window that is too small or another TKWZ.
-std::optional<QPoint> PanelPosition(const QRect& chat, int TKWZ, QSize panel);
+std::optional<QPoint> panelPosition(const QRect& chat, int TKWZ, QSize panel);
 // Where the mini toolbar goes: against the same edge (overlapping the left border by one pixel),
 // its bottom 20 pixels above the chat window's bottom.
-std::optional<QPoint> ToolbarPosition(const QRect& chat, int TKWZ, QSize toolbar);
+std::optional<QPoint> toolbarPosition(const QRect& chat, int TKWZ, QSize toolbar);
 
 } // namespace lumio

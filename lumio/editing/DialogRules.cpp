@@ -86,18 +86,18 @@ void joinSeries(SQLite::Database& db, const QStringList& names, const QString& n
 
 } // namespace
 
-std::optional<ItemRef> ItemOfPanelCell(const PanelCell& cell)
+std::optional<ItemRef> itemOfPanelCell(const PanelCell& cell)
 {
     if (cell.tag == QLatin1String("XL"))
-        return SeriesNamed(cell.seriesName);
+        return seriesNamed(cell.seriesName);
     bool ok = false;
     const long long id = cell.tag.toLongLong(&ok);
     if (!ok || id <= 0)
         return std::nullopt;
-    return PictureById(id);
+    return pictureById(id);
 }
 
-QString CheckCategoryName(const QString& name)
+QString checkCategoryName(const QString& name)
 {
     if (name.isEmpty())
         return NameEmptyText;
@@ -108,7 +108,7 @@ QString CheckCategoryName(const QString& name)
 
 DialogStep Q_TJFL(SQLite::Database& db, const QString& name)
 {
-    if (const QString refusal = CheckCategoryName(name); !refusal.isEmpty())
+    if (const QString refusal = checkCategoryName(name); !refusal.isEmpty())
         return {refusal, false, false};
     try {
         auto tx = begin(db);
@@ -127,27 +127,27 @@ DialogStep Q_TJFL(SQLite::Database& db, const QString& name)
     }
 }
 
-LocateSetup PrepareLocate(SQLite::Database& db, const ItemRef& item, int listEnd, bool searching)
+LocateSetup prepareLocate(SQLite::Database& db, const ItemRef& item, int listEnd, bool searching)
 {
     LocateSetup setup;
-    setup.current = CurrentPosition(db, item);
-    setup.listEnd = searching ? ListSize(db, item) + 1 : listEnd;
+    setup.current = currentPosition(db, item);
+    setup.listEnd = searching ? listSize(db, item) + 1 : listEnd;
     return setup;
 }
 
-QString CheckLocateText(const QString& typed, int listEnd)
+QString checkLocateText(const QString& typed, int listEnd)
 {
-    return CheckLocateTarget(typed, listEnd).kind == LocateTarget::Kind::Invalid ? LocateTargetErrorText : QString();
+    return checkLocateTarget(typed, listEnd).kind == LocateTarget::Kind::Invalid ? LocateTargetErrorText : QString();
 }
 
-DialogStep ConfirmLocate(SQLite::Database& db, const ItemRef& item, const QString& typed, int listEnd)
+DialogStep confirmLocate(SQLite::Database& db, const ItemRef& item, const QString& typed, int listEnd)
 {
-    const LocateTarget target = CheckLocateTarget(typed, listEnd);
+    const LocateTarget target = checkLocateTarget(typed, listEnd);
     if (target.kind == LocateTarget::Kind::Empty)
         return {};
     if (target.kind == LocateTarget::Kind::Invalid)
         return {LocateTargetErrorText, false, false};
-    switch (Locate(db, item, target.value)) {
+    switch (locate(db, item, target.value)) {
     case Outcome::Done:
         return {LocateDoneText, true, true};
     case Outcome::Unchanged:
@@ -169,7 +169,7 @@ DialogStep Q_XGSM(SQLite::Database& db, const std::vector<ItemRef>& items, const
         std::vector<long long> pictures;
         QStringList series;
         for (const auto& item : items) {
-            const auto row = ReadItemRow(db, item);
+            const auto row = readItemRow(db, item);
             if (!row)
                 continue;
             if (item.kind == ItemRef::Kind::Series) {
@@ -220,13 +220,13 @@ DialogStep Q_XGSM(SQLite::Database& db, const std::vector<ItemRef>& items, const
     }
 }
 
-QString ShownPicture(SQLite::Database& db, const ItemRef& item)
+QString shownPicture(SQLite::Database& db, const ItemRef& item)
 {
-    const auto row = ReadItemRow(db, item);
+    const auto row = readItemRow(db, item);
     return row ? row->picturePath : QString();
 }
 
-QRect PreviewRect(int nw, int nh)
+QRect previewRect(int nw, int nh)
 {
     const int fw = PreviewArea.width();
     const int fh = PreviewArea.height();
@@ -238,7 +238,7 @@ QRect PreviewRect(int nw, int nh)
     return QRect(roundEven((fw - w) / 2.0), roundEven((fh - h) / 2.0), w, h);
 }
 
-CopyTexts CopyToTexts(const QString& pictureUrl, const QString& siteBase)
+CopyTexts copyToTexts(const QString& pictureUrl, const QString& siteBase)
 {
     QString site = siteBase;
     if (site.endsWith(QLatin1Char('/')))

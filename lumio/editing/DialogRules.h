@@ -70,13 +70,13 @@ struct PanelListingInfo {
     int listEnd = 1;         // ListEnd: items of the listing plus one
 };
 // The item a panel cell names; nullopt for an empty cell or a tag that is no ID.
-std::optional<ItemRef> ItemOfPanelCell(const PanelCell& cell);
+std::optional<ItemRef> itemOfPanelCell(const PanelCell& cell);
 
 // ---- add category (Form5) ----
 
 // Checks a name typed for a new category before the library is asked: the notice that refuses
 // it, or "" when it may go on. Each character counts one (also outside the 16-bit range).
-QString CheckCategoryName(const QString& name);
+QString checkCategoryName(const QString& name);
 // Q_TJFL: adds the category as a user category (LX 1) after the last one. Refused when the name
 // fails CheckCategoryName or a category of that name exists; the dialog then stays open.
 DialogStep Q_TJFL(SQLite::Database& db, const QString& name);
@@ -90,12 +90,12 @@ struct LocateSetup {
     int current = 0;
     int listEnd = 1;
 };
-LocateSetup PrepareLocate(SQLite::Database& db, const ItemRef& item, int listEnd, bool searching = false);
+LocateSetup prepareLocate(SQLite::Database& db, const ItemRef& item, int listEnd, bool searching = false);
 // The check when the target box loses the focus: the notice, or "" (an empty box is not checked).
-QString CheckLocateText(const QString& typed, int listEnd);
+QString checkLocateText(const QString& typed, int listEnd);
 // Q_DW as the dialog runs it: an empty target does nothing, a bad one is refused with
 // "定位序号错误。", otherwise the item is put at the target and "定位完成。" reported.
-DialogStep ConfirmLocate(SQLite::Database& db, const ItemRef& item, const QString& typed, int listEnd);
+DialogStep confirmLocate(SQLite::Database& db, const ItemRef& item, const QString& typed, int listEnd);
 
 // ---- description editor (Form4) ----
 
@@ -106,11 +106,11 @@ DialogStep ConfirmLocate(SQLite::Database& db, const ItemRef& item, const QStrin
 DialogStep Q_XGSM(SQLite::Database& db, const std::vector<ItemRef>& items, const QString& text);
 // The stored path of the picture the editor shows for an item (a series shows its cover); "" when
 // the item is gone.
-QString ShownPicture(SQLite::Database& db, const ItemRef& item);
+QString shownPicture(SQLite::Database& db, const ItemRef& item);
 // Where a nw x nh picture stands in the editor's 238 x 188 preview area: never enlarged, scaled
 // down until it fits whole, centred; halves round to the even integer.
 inline constexpr QSize PreviewArea{238, 188};
-QRect PreviewRect(int nw, int nh);
+QRect previewRect(int nw, int nh);
 
 // ---- copy as text codes (F_FZD) ----
 
@@ -123,6 +123,6 @@ struct CopyTexts {
 // Characters that cannot stand in a web address (quotes, angle and square brackets, blanks and
 // control characters) are percent-encoded, so a stored address cannot break out of the codes;
 // the HTML is escaped as HTML.
-CopyTexts CopyToTexts(const QString& pictureUrl, const QString& siteBase);
+CopyTexts copyToTexts(const QString& pictureUrl, const QString& siteBase);
 
 } // namespace editing

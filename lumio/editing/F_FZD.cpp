@@ -34,7 +34,7 @@ F_FZD::F_FZD(QWidget* owner)
 void F_FZD::copyTexts(QWidget* owner, const QString& pictureUrl)
 {
     F_FZD dialog(owner);
-    dialog.fill(editing::CopyToTexts(pictureUrl, store::SiteBase()));
+    dialog.fill(editing::copyToTexts(pictureUrl, store::SiteBase()));
     dialog.exec();
 }
 

@@ -49,15 +49,15 @@ Form4::Form4(QWidget* owner, const QString& callerTag, std::vector<editing::Item
 
 bool Form4::renameFromPanel(QWidget* owner, const editing::PanelCell& cell)
 {
-    const auto item = editing::ItemOfPanelCell(cell);
+    const auto item = editing::itemOfPanelCell(cell);
     if (!item)
         return false;
     const bool series = item->kind == editing::ItemRef::Kind::Series;
     Form4 dialog(owner, editing::CallerPanel, {*item});
     dialog.Text2->setText(series ? cell.seriesName : cell.description);
     QString shown;
-    withLibrary([&](SQLite::Database& db) { shown = editing::ShownPicture(db, *item); });
-    if (const auto path = store::PathInsideLibrary(Program().AppFolder, shown))
+    withLibrary([&](SQLite::Database& db) { shown = editing::shownPicture(db, *item); });
+    if (const auto path = store::pathInsideLibrary(program().AppFolder, shown))
         dialog.showPicture(*path);
     dialog.exec();
     return dialog.changed();
@@ -71,8 +71,8 @@ bool Form4::renameFromEditor(QWidget* owner, const std::vector<editing::ItemRef>
     if (cells.size() == 1) {
         dialog.Text2->setText(oldText);
         QString shown;
-        withLibrary([&](SQLite::Database& db) { shown = editing::ShownPicture(db, cells.front()); });
-        if (const auto path = store::PathInsideLibrary(Program().AppFolder, shown))
+        withLibrary([&](SQLite::Database& db) { shown = editing::shownPicture(db, cells.front()); });
+        if (const auto path = store::pathInsideLibrary(program().AppFolder, shown))
             dialog.showPicture(*path);
     }
     dialog.exec();
@@ -95,7 +95,7 @@ void Form4::showPicture(const QString& path)
         m_movie = nullptr;
         return;
     }
-    AniGIF1->setGeometry(editing::PreviewRect(natural.width(), natural.height()));
+    AniGIF1->setGeometry(editing::previewRect(natural.width(), natural.height()));
     AniGIF1->setMovie(m_movie);
     AniGIF1->show();
     m_movie->start();

@@ -30,7 +30,7 @@ Form7::Form7(QWidget* owner, const QString& callerTag, const editing::ItemRef& i
 
 bool Form7::locateFromPanel(QWidget* owner, const editing::PanelCell& cell, const editing::PanelListingInfo& listing)
 {
-    const auto item = editing::ItemOfPanelCell(cell);
+    const auto item = editing::itemOfPanelCell(cell);
     if (!item)
         return false;
     return locate(owner, editing::CallerPanel, *item, listing.listEnd, listing.searching);
@@ -39,7 +39,7 @@ bool Form7::locateFromPanel(QWidget* owner, const editing::PanelCell& cell, cons
 bool Form7::locate(QWidget* owner, const QString& callerTag, const editing::ItemRef& item, int listEnd, bool searching)
 {
     editing::LocateSetup setup;
-    if (!withLibrary([&](SQLite::Database& db) { setup = editing::PrepareLocate(db, item, listEnd, searching); }) ||
+    if (!withLibrary([&](SQLite::Database& db) { setup = editing::prepareLocate(db, item, listEnd, searching); }) ||
         setup.current == 0)
         return false;
     Form7 dialog(owner, callerTag, item, setup.listEnd);
@@ -52,7 +52,7 @@ void Form7::Q_DW()
 {
     editing::DialogStep step;
     const QString typed = Text2->text();
-    if (!withLibrary([&](SQLite::Database& db) { step = editing::ConfirmLocate(db, m_item, typed, m_listEnd); }))
+    if (!withLibrary([&](SQLite::Database& db) { step = editing::confirmLocate(db, m_item, typed, m_listEnd); }))
         step = {editing::LocateFailedText, false, false};
     if (!step.notice.isEmpty())
         notice(step.notice);
@@ -70,7 +70,7 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
     if (watched == Text2 && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) {
-            const QString refusal = editing::CheckLocateText(Text2->text(), m_listEnd);
+            const QString refusal = editing::checkLocateText(Text2->text(), m_listEnd);
             if (!refusal.isEmpty()) {
                 // After the focus change has finished, so that the box can take the focus back.
                 QTimer::singleShot(0, this, [this, refusal] {

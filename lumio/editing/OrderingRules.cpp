@@ -232,18 +232,18 @@ QDebug operator<<(QDebug out, const ItemRef& item)
     return out;
 }
 
-ItemRef PictureById(long long id) { return {ItemRef::Kind::PictureId, id, {}, 0}; }
-ItemRef PictureAt(const QString& category, int position) { return {ItemRef::Kind::PictureInCategory, 0, category, position}; }
-ItemRef SeriesPictureAt(const QString& seriesName, int position)
+ItemRef pictureById(long long id) { return {ItemRef::Kind::PictureId, id, {}, 0}; }
+ItemRef pictureAt(const QString& category, int position) { return {ItemRef::Kind::PictureInCategory, 0, category, position}; }
+ItemRef seriesPictureAt(const QString& seriesName, int position)
 {
     return {ItemRef::Kind::PictureInSeries, 0, seriesName, position};
 }
-ItemRef SeriesNamed(const QString& seriesName) { return {ItemRef::Kind::Series, 0, seriesName, 0}; }
+ItemRef seriesNamed(const QString& seriesName) { return {ItemRef::Kind::Series, 0, seriesName, 0}; }
 
-MoveResult MoveForward(SQLite::Database& db, const ItemRef& item) { return moveByOne(db, item, true, NoListEnd); }
-MoveResult MoveBack(SQLite::Database& db, const ItemRef& item, int listEnd) { return moveByOne(db, item, false, listEnd); }
+MoveResult moveForward(SQLite::Database& db, const ItemRef& item) { return moveByOne(db, item, true, NoListEnd); }
+MoveResult moveBack(SQLite::Database& db, const ItemRef& item, int listEnd) { return moveByOne(db, item, false, listEnd); }
 
-GridUpdate PlanGridUpdate(int actedCell, bool forward)
+GridUpdate planGridUpdate(int actedCell, bool forward)
 {
     const int other = forward ? actedCell - 1 : actedCell + 1;
     if (other >= 0 && other < store::ItemsPerPage)
@@ -251,7 +251,7 @@ GridUpdate PlanGridUpdate(int actedCell, bool forward)
     return {GridUpdate::Kind::RefillFromNeighbour, actedCell, actedCell};
 }
 
-Outcome Locate(SQLite::Database& db, const ItemRef& item, int target)
+Outcome locate(SQLite::Database& db, const ItemRef& item, int target)
 {
     try {
         auto tx = begin(db);
@@ -284,7 +284,7 @@ Outcome Locate(SQLite::Database& db, const ItemRef& item, int target)
     }
 }
 
-LocateTarget CheckLocateTarget(const QString& typed, int listEnd)
+LocateTarget checkLocateTarget(const QString& typed, int listEnd)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
@@ -303,16 +303,16 @@ LocateTarget CheckLocateTarget(const QString& typed, int listEnd)
 
 std::optional<Outcome> Q_DW(SQLite::Database& db, const ItemRef& item, const QString& targetText, int listEnd)
 {
-    const LocateTarget t = CheckLocateTarget(targetText, listEnd);
+    const LocateTarget t = checkLocateTarget(targetText, listEnd);
     if (t.kind != LocateTarget::Kind::Valid)
         return std::nullopt;
-    return Locate(db, item, t.value);
+    return locate(db, item, t.value);
 }
 
-int CurrentPosition(SQLite::Database& db, const ItemRef& item) { return readPositionOrSize(db, item, false); }
-int ListSize(SQLite::Database& db, const ItemRef& item) { return readPositionOrSize(db, item, true); }
+int currentPosition(SQLite::Database& db, const ItemRef& item) { return readPositionOrSize(db, item, false); }
+int listSize(SQLite::Database& db, const ItemRef& item) { return readPositionOrSize(db, item, true); }
 
-std::optional<CellRow> ReadItemRow(SQLite::Database& db, const ItemRef& item)
+std::optional<CellRow> readItemRow(SQLite::Database& db, const ItemRef& item)
 {
     try {
         const auto r = resolve(db, item);
@@ -342,7 +342,7 @@ bool CloseUpSeriesOrder(SQLite::Database& db, const QString& seriesName, int ser
     return true;
 }
 
-Outcome MoveToCategory(SQLite::Database& db, const ItemRef& item, const QString& target)
+Outcome moveToCategory(SQLite::Database& db, const ItemRef& item, const QString& target)
 {
     try {
         auto tx = begin(db);
@@ -467,7 +467,7 @@ QStringList unreferenced(SQLite::Database& db, const QStringList& paths)
 
 } // namespace
 
-DeleteResult DeleteItems(SQLite::Database& db, const QString& appFolder, const std::vector<ItemRef>& items,
+DeleteResult deleteItems(SQLite::Database& db, const QString& appFolder, const std::vector<ItemRef>& items,
                          const ConfirmFn& confirm)
 {
     DeleteResult result;
@@ -509,7 +509,7 @@ DeleteResult DeleteItems(SQLite::Database& db, const QString& appFolder, const s
         if (stored.isEmpty() || seen.contains(stored))
             continue;
         seen << stored;
-        const auto path = removable.contains(stored) ? PathInsideLibrary(appFolder, stored) : std::nullopt;
+        const auto path = removable.contains(stored) ? pathInsideLibrary(appFolder, stored) : std::nullopt;
         if (path && QFile::remove(*path))
             result.filesRemoved << *path;
         else if (!path || QFileInfo::exists(*path))

@@ -9,15 +9,15 @@
 // single range statements, so no item is ever parked outside its list.
 //
 // Which window procedure calls what:
-//   QQ_QY / BJ_QY   -> MoveForward          QQ_HY / BJ_HY     -> MoveBack
-//   QQ_YDD / BJ_YDD -> MoveToCategory       QQ_SCBQ / BJ_SCBQ -> DeleteItems
-//   Q_DW (the locate dialog's confirm)      -> Q_DW, with CheckLocateTarget for the typed text
-// The panel names pictures by ID (PictureById), the editing window by position in its current
-// category or series (PictureAt, SeriesPictureAt); series cells are named by series name.
+//   QQ_QY / BJ_QY   -> moveForward          QQ_HY / BJ_HY     -> moveBack
+//   QQ_YDD / BJ_YDD -> moveToCategory       QQ_SCBQ / BJ_SCBQ -> deleteItems
+//   Q_DW (the locate dialog's confirm)      -> Q_DW, with checkLocateTarget for the typed text
+// The panel names pictures by ID (pictureById), the editing window by position in its current
+// category or series (pictureAt, seriesPictureAt); series cells are named by series name.
 //
 // Search results in the panel: its cells name pictures by ID, so every operation acts on the
 // picture's own category (or series) and touches no other list. The panel passes NoListEnd to the
-// moves (the loaded list is not the picture's list) and, for the locate dialog, ListSize()+1 as the
+// moves (the loaded list is not the picture's list) and, for the locate dialog, listSize()+1 as the
 // bound; after a move it reloads the page rather than exchanging cells, since grid neighbours on a
 // result page are not neighbours in the category.
 
@@ -44,10 +44,10 @@ struct ItemRef {
 };
 // How a failure names the item in the log.
 QDebug operator<<(QDebug out, const ItemRef& item);
-ItemRef PictureById(long long id);
-ItemRef PictureAt(const QString& category, int position);
-ItemRef SeriesPictureAt(const QString& seriesName, int position);
-ItemRef SeriesNamed(const QString& seriesName);
+ItemRef pictureById(long long id);
+ItemRef pictureAt(const QString& category, int position);
+ItemRef seriesPictureAt(const QString& seriesName, int position);
+ItemRef seriesNamed(const QString& seriesName);
 
 // One TX row as a grid cell shows it (the neighbour that refills a cell after a move by one).
 struct CellRow {
@@ -82,10 +82,10 @@ struct MoveResult {
     std::optional<CellRow> neighbour; // the neighbour as it is now (at position p); a series by its cover
 };
 // Swaps the item with the one before it. Unchanged when it is first.
-MoveResult MoveForward(SQLite::Database& db, const ItemRef& item);
+MoveResult moveForward(SQLite::Database& db, const ItemRef& item);
 // Swaps the item with the one after it. Unchanged when it is last in the library, or when
 // p = listEnd - 1 (last in the loaded list; listEnd = NoListEnd skips that test).
-MoveResult MoveBack(SQLite::Database& db, const ItemRef& item, int listEnd);
+MoveResult moveBack(SQLite::Database& db, const ItemRef& item, int listEnd);
 
 // How the grid follows a move by one from actedCell, without a page reload.
 struct GridUpdate {
@@ -95,35 +95,35 @@ struct GridUpdate {
 };
 // Pure page arithmetic: the neighbour cell when it is on this page, else refill cell from
 // MoveResult::neighbour (the neighbour came from the adjacent page).
-GridUpdate PlanGridUpdate(int actedCell, bool forward);
+GridUpdate planGridUpdate(int actedCell, bool forward);
 
 // Puts the item at position target of its list, shifting the items in between by one.
 // Refused when target is outside 1..size of the item's list.
-Outcome Locate(SQLite::Database& db, const ItemRef& item, int target);
+Outcome locate(SQLite::Database& db, const ItemRef& item, int target);
 
 // The locate dialog's check of a typed target: a whole number from 1 to listEnd - 1, blanks allowed.
 struct LocateTarget {
     enum class Kind { Empty, Invalid, Valid } kind = Kind::Empty;
     int value = 0;
 };
-LocateTarget CheckLocateTarget(const QString& text, int listEnd);
+LocateTarget checkLocateTarget(const QString& text, int listEnd);
 // Q_DW: the locate dialog's confirm. Runs Locate when the typed text passes CheckLocateTarget;
 // returns nullopt when it does not (the dialog stays open and nothing runs).
 std::optional<Outcome> Q_DW(SQLite::Database& db, const ItemRef& item, const QString& targetText, int listEnd);
 
 // The item's current position as the locate dialog shows it: XH of a picture, XLXH of a series;
 // 0 when it is not found.
-int CurrentPosition(SQLite::Database& db, const ItemRef& item);
+int currentPosition(SQLite::Database& db, const ItemRef& item);
 // Number of items in the item's own list (its category, its series, or the series list).
-int ListSize(SQLite::Database& db, const ItemRef& item);
+int listSize(SQLite::Database& db, const ItemRef& item);
 // The row a cell shows for the item: the picture itself, or a series' cover; nullopt when the
 // item is no longer in the library.
-std::optional<CellRow> ReadItemRow(SQLite::Database& db, const ItemRef& item);
+std::optional<CellRow> readItemRow(SQLite::Database& db, const ItemRef& item);
 
 // Moves a picture to the end of category target ("系列" and unknown names are refused) and closes
 // the gap it left; a series left empty closes up the series order. A series cell is Unchanged.
 // Moving into its own category puts the picture last there.
-Outcome MoveToCategory(SQLite::Database& db, const ItemRef& item, const QString& target);
+Outcome moveToCategory(SQLite::Database& db, const ItemRef& item, const QString& target);
 
 // CloseUpSeriesOrder: when no picture of seriesName is left, the series after position
 // seriesOrder move up by one. Returns whether the series had vanished. Call inside a transaction.
@@ -143,9 +143,9 @@ using ConfirmFn = std::function<bool()>;
 // position they held. The items are resolved before anything is deleted, so several positions
 // of one list may be given. Picture files (LJ and YTLJ) are removed only after the rows are gone
 // for good, and only inside appFolder.
-DeleteResult DeleteItems(SQLite::Database& db, const QString& appFolder, const std::vector<ItemRef>& items,
+DeleteResult deleteItems(SQLite::Database& db, const QString& appFolder, const std::vector<ItemRef>& items,
                          const ConfirmFn& confirm);
 
-using store::PathInsideLibrary;
+using store::pathInsideLibrary;
 
 } // namespace editing

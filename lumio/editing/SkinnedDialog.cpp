@@ -18,7 +18,7 @@ SkinnedDialog::SkinnedDialog(QWidget* owner, const skin::WindowSkin& skin)
 
 bool SkinnedDialog::withLibrary(const std::function<void(SQLite::Database&)>& work)
 {
-    const store::LibraryScope library(Program().LibraryPath);
+    const store::LibraryScope library(program().LibraryPath);
     if (!library)
         return false;
     work(library.db());
@@ -32,7 +32,7 @@ void SkinnedDialog::notice(const QString& text)
 
 void SkinnedDialog::showEvent(QShowEvent* event)
 {
-    CentreOnOwner(this);
+    centreOnOwner(this);
     QDialog::showEvent(event);
 }
 

@@ -21,7 +21,7 @@ public:
 
     SkinnedFrame* frame() const { return m_frame; }
 
-    // Runs work as one operation on the library of this program (Program().LibraryPath); false,
+    // Runs work as one operation on the library of this program (program().LibraryPath); false,
     // without running it, when the library cannot be opened.
     static bool withLibrary(const std::function<void(SQLite::Database&)>& work);
 

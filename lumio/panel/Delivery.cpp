@@ -24,7 +24,7 @@ namespace lumio {
 namespace {
 
 // The file part of a clipboard offer.
-QMimeData* FilesMimeData(const QStringList& paths)
+QMimeData* filesMimeData(const QStringList& paths)
 {
     auto* data = new QMimeData;
     QList<QUrl> urls;
@@ -41,7 +41,7 @@ QMimeData* FilesMimeData(const QStringList& paths)
 }
 
 // The MIME type a picture's own bytes are offered under, by what the bytes are.
-QString PictureMimeType(const QByteArray& format)
+QString pictureMimeType(const QByteArray& format)
 {
     if (format == "gif")
         return QStringLiteral("image/gif");
@@ -53,19 +53,19 @@ QString PictureMimeType(const QByteArray& format)
 }
 
 // The panel's own window: never a paste target.
-platform::WindowId WindowOf(const QWidget* panel)
+platform::WindowId windowOf(const QWidget* panel)
 {
     return panel ? static_cast<platform::WindowId>(panel->window()->winId()) : 0;
 }
 
 // The panel's outer rectangle on the screen, as the window system sees it.
-QRect FrameOf(const QWidget* panel)
+QRect frameOf(const QWidget* panel)
 {
     if (!panel)
         return {};
     // Under a window manager the toolkit's idea of the position can be stale just after a move;
     // the window system's answer is the one the chat window is found with.
-    const platform::WindowInfo info = platform::windowSystem().describe(WindowOf(panel));
+    const platform::WindowInfo info = platform::windowSystem().describe(windowOf(panel));
     if (info.frame.isValid() && !info.frame.isEmpty())
         return info.frame;
     return panel->window()->frameGeometry();
@@ -77,11 +77,11 @@ bool CopyFilesToClipboard(const QStringList& paths)
 {
     if (paths.isEmpty())
         return false;
-    QGuiApplication::clipboard()->setMimeData(FilesMimeData(paths));
+    QGuiApplication::clipboard()->setMimeData(filesMimeData(paths));
     return true;
 }
 
-bool CopyPictureToClipboard(const QString& path)
+bool copyPictureToClipboard(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -94,10 +94,10 @@ bool CopyPictureToClipboard(const QString& path)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    const QString mime = PictureMimeType(reader.format());
+    const QString mime = pictureMimeType(reader.format());
     const QImage firstFrame = reader.read();
 
-    QMimeData* data = FilesMimeData({path});
+    QMimeData* data = filesMimeData({path});
     if (!firstFrame.isNull())
         data->setImageData(firstFrame);
     if (!mime.isEmpty())
@@ -168,7 +168,7 @@ void Delivery::setNetworkManager(QNetworkAccessManager* manager)
 
 std::optional<QString> Delivery::PicturePathOf(const PageItem& item)
 {
-    return store::PathInsideLibrary(Program().AppFolder, item.picturePath);
+    return store::pathInsideLibrary(program().AppFolder, item.picturePath);
 }
 
 void Delivery::sendPicture(int cell, const PageItem& picture)
@@ -206,7 +206,7 @@ void Delivery::fetch(int cell, const PageItem& item, const QString& path)
         m_ownsManager = true;
     }
     QPointer<Delivery> self(this);
-    QNetworkReply* reply = net::DownloadToFile(
+    QNetworkReply* reply = net::downloadToFile(
         *m_manager, url, path, net::Expect::Picture, [self, cell, item, path](const net::DownloadResult& result) {
             if (!self)
                 return;
@@ -221,7 +221,7 @@ void Delivery::fetch(int cell, const PageItem& item, const QString& path)
 DeliveryResult Delivery::deliver(const QString& path)
 {
     // When the picture cannot be read, whatever the clipboard held before must not be pasted.
-    if (!CopyPictureToClipboard(path))
+    if (!copyPictureToClipboard(path))
         return DeliveryResult::NotCopied;
     const DeliveryResult result =
         sendClipboard(m_panel, CopiedNotice, this, [this, path](bool pasted) { pasteEnded(path, pasted); });
@@ -234,16 +234,16 @@ DeliveryResult Delivery::sendClipboard(QWidget* panel, const QString& notice, QO
     // A paste still waiting for an earlier click would now send the new content, maybe elsewhere.
     platform::PasteSequence::shared().cancel();
 
-    const int TKWZ = Program().settings.TKWZ; // where the chat window stands: 0 left of the panel, 1 right, 2 none
+    const int TKWZ = program().settings.TKWZ; // where the chat window stands: 0 left of the panel, 1 right, 2 none
     if (TKWZ == 2) {
         MM_TS::notify(panel, notice, true);
         return DeliveryResult::NoticeShown;
     }
     auto& windows = platform::windowSystem();
-    const platform::WindowId self = WindowOf(panel);
+    const platform::WindowId self = windowOf(panel);
     platform::WindowId target = 0;
     if (TKWZ == 0 || TKWZ == 1) {
-        const QRect frame = FrameOf(panel);
+        const QRect frame = frameOf(panel);
         const QPoint point = TKWZ == 0 ? QPoint(frame.left() - ChatPointOffsetX, frame.top() + ChatPointOffsetY)
                                        : QPoint(frame.left() + frame.width() + ChatPointOffsetX,
                                                 frame.top() + ChatPointOffsetY);
@@ -276,15 +276,15 @@ DeliveryResult Delivery::previewClick(const PageItem& item)
 {
     const auto path = PicturePathOf(item);
     // The box may still show the loading indicator: there is nothing to send yet.
-    if (!path || !QFileInfo::exists(*path) || !CopyPictureToClipboard(*path))
+    if (!path || !QFileInfo::exists(*path) || !copyPictureToClipboard(*path))
         return DeliveryResult::NotCopied;
     platform::PasteSequence::shared().cancel();
 
-    if (Program().settings.TKWZ == 2) {
+    if (program().settings.TKWZ == 2) {
         MM_TS::notify(m_panel, CopiedNotice, true);
         return ended(*path, DeliveryResult::NoticeShown);
     }
-    const QString title = Program().ChatTitle;
+    const QString title = program().ChatTitle;
     if (title.isEmpty() || !platform::windowSystem().activateByTitle(title))
         return ended(*path, DeliveryResult::NotSent);
     // Activation is a request: the paste goes once the window manager has brought it forward.
@@ -316,7 +316,7 @@ bool Delivery::keyPressed(int qtKey, bool autoRepeat)
     if (item.tag.isEmpty())
         return false;
     const auto path = PicturePathOf(item);
-    return path && QFileInfo::exists(*path) && CopyPictureToClipboard(*path);
+    return path && QFileInfo::exists(*path) && copyPictureToClipboard(*path);
 }
 
 void Delivery::keyReleased(int qtKey, bool autoRepeat)

@@ -31,7 +31,7 @@ bool CopyFilesToClipboard(const QStringList& paths);
 // Offers a picture file on the clipboard: the file as above, its first frame as an image, and
 // its bytes unchanged under its own type (image/gif, image/jpeg, image/bmp), so that an animated
 // GIF pastes animated. False when the file cannot be read; the clipboard is then untouched.
-bool CopyPictureToClipboard(const QString& path);
+bool copyPictureToClipboard(const QString& path);
 
 // The key buffer of the panel's Ctrl+C shortcut: the codes of the keys pressed since the last
 // key release. Ctrl and then C copies; C and then Ctrl does not; Ctrl held down (repeating) and

@@ -70,7 +70,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
 {
     m_skin = new SkinnedFrame(this, skin::Form1);
     // Dragging the panel is for standalone mode only.
-    m_skin->setDragAllowed([] { return Program().settings.TKWZ == 2; });
+    m_skin->setDragAllowed([] { return program().settings.TKWZ == 2; });
     setMouseTracking(true);
 
     m_grid = new PanelGrid(this);
@@ -145,8 +145,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     m_thumbnails = new Thumbnails(this);
     connect(m_thumbnails, &Thumbnails::arrived, this, &Form1::onThumbnailArrived);
 
-    m_listing = std::make_unique<PanelListing>(Program().LibraryPath, static_cast<ListingView&>(*this));
-    m_arranging = std::make_unique<PanelArranging>(Program().LibraryPath, Program().AppFolder, *m_listing);
+    m_listing = std::make_unique<PanelListing>(program().LibraryPath, static_cast<ListingView&>(*this));
+    m_arranging = std::make_unique<PanelArranging>(program().LibraryPath, program().AppFolder, *m_listing);
 }
 
 Form1::~Form1() = default;
@@ -202,7 +202,7 @@ void Form1::onPageSelected()
 void Form1::showPictures()
 {
     m_grid->showFrame(-1);
-    const QString folder = Program().AppFolder;
+    const QString folder = program().AppFolder;
     // Taken once for the whole page.
     const bool online = IsOnline();
     const auto& items = m_listing->PageItems();
@@ -293,7 +293,7 @@ void Form1::startSearch()
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter && watched == m_displayModeButton) {
-        const QString tip = DisplayModeTip(Program().settings.TKWZ);
+        const QString tip = displayModeTip(program().settings.TKWZ);
         if (!tip.isEmpty())
             m_displayModeButton->setToolTip(tip);
     }
@@ -387,20 +387,20 @@ void Form1::closeMenus()
 void Form1::openMenu(short kind)
 {
     m_preview->hideAll();
-    const MenuSpec spec = MenuSpecFor(kind);
+    const MenuSpec spec = menuSpecFor(kind);
     QStringList entries, tags;
     switch (kind) {
     case CategoryMenu:
         entries = m_listing->CategoryMenuEntries();
         break;
     case CharacterMenu:
-        entries = CharacterCategoryEntries();
+        entries = characterCategoryEntries();
         break;
     case SystemMenu:
-        entries = SystemMenuEntries();
+        entries = systemMenuEntries();
         break;
     case DisplayModeMenu:
-        entries = DisplayModeEntries();
+        entries = displayModeEntries();
         break;
     case ToolMenu:
     case ContentLinkMenu:
@@ -427,11 +427,11 @@ void Form1::openItemMenu(int cell, QPoint panelPos)
         return;
     m_ActedCell = cell;
     m_listing->setMenuKind(ItemMenu);
-    const MenuSpec spec = MenuSpecFor(ItemMenu);
-    m_menu->build(spec, ItemMenuEntries());
-    m_menu->showAt(ItemMenuPosition(panelPos, m_menu->size(), size()));
+    const MenuSpec spec = menuSpecFor(ItemMenu);
+    m_menu->build(spec, itemMenuEntries());
+    m_menu->showAt(itemMenuPosition(panelPos, m_menu->size(), size()));
     if (item.tag == QLatin1String("XL")) {
-        const auto& table = ItemMenuTable();
+        const auto& table = itemMenuTable();
         for (int i = 0; i < table.size(); ++i)
             if (!table[i].appliesToSeries)
                 m_menu->setEntryEnabled(i + 1, false);
@@ -449,7 +449,7 @@ void Form1::onMenuEntry(int index)
         break;
     case CharacterMenu:
         closeMenus();
-        if (const CharacterMenuEntry* entry = EntryAt(CharacterMenuTable(), index); entry && m_companions)
+        if (const CharacterMenuEntry* entry = entryAt(characterMenuTable(), index); entry && m_companions)
             m_companions->characterEntryChosen(*entry);
         break;
     case ToolMenu:
@@ -462,18 +462,18 @@ void Form1::onMenuEntry(int index)
     }
     case SystemMenu:
         closeMenus();
-        if (const SystemMenuEntry* entry = EntryAt(SystemMenuTable(), index))
+        if (const SystemMenuEntry* entry = entryAt(systemMenuTable(), index))
             systemCommand(*entry);
         break;
     case DisplayModeMenu:
-        if (const DisplayModeEntry* entry = EntryAt(DisplayModeTable(), index)) {
+        if (const DisplayModeEntry* entry = entryAt(displayModeTable(), index)) {
             m_listing->setMenuKind(CategoryMenu);
             closeMenus();
-            ChooseDisplayMode(entry->TKWZ);
+            chooseDisplayMode(entry->TKWZ);
         }
         break;
     case ItemMenu:
-        if (const ItemMenuEntry* entry = EntryAt(ItemMenuTable(), index)) {
+        if (const ItemMenuEntry* entry = entryAt(itemMenuTable(), index)) {
             m_listing->setMenuKind(CategoryMenu);
             closeMenus();
             itemCommand(entry->command);
@@ -522,7 +522,7 @@ void Form1::itemCommand(ItemCommand command)
     switch (command) {
     case ItemCommand::MoveForward:
     case ItemCommand::MoveBack:
-        if (const auto follow = m_arranging->MoveByOne(m_ActedCell, command == ItemCommand::MoveForward))
+        if (const auto follow = m_arranging->moveByOne(m_ActedCell, command == ItemCommand::MoveForward))
             followMove(*follow);
         break;
     case ItemCommand::MoveTo:
@@ -535,7 +535,7 @@ void Form1::itemCommand(ItemCommand command)
         break;
     case ItemCommand::Copy:
         // The picture as delivery offers it; a file that cannot be read still goes on as a file.
-        if (const auto path = Delivery::PicturePathOf(acted); path && !CopyPictureToClipboard(*path))
+        if (const auto path = Delivery::PicturePathOf(acted); path && !copyPictureToClipboard(*path))
             CopyFilesToClipboard({*path});
         break;
     case ItemCommand::CopyTo:
@@ -543,7 +543,7 @@ void Form1::itemCommand(ItemCommand command)
         break;
     case ItemCommand::Delete: {
         const auto confirm = [this] { return MM_TS::ask(this, QStringLiteral("确定要删除选定的表情吗？")) == QLatin1String("YES"); };
-        if (m_arranging->Delete(m_ActedCell, confirm))
+        if (m_arranging->deleteItem(m_ActedCell, confirm))
             reloadPage();
         break;
     }
@@ -564,7 +564,7 @@ void Form1::followMove(const PanelListing::MoveFollow& follow)
         break;
     }
     case PanelListing::MoveFollow::Kind::Refilled:
-        m_grid->setPicture(follow.cell, m_thumbnails->picture(Program().AppFolder,
+        m_grid->setPicture(follow.cell, m_thumbnails->picture(program().AppFolder,
                                                                m_listing->PageItems()[follow.cell].thumbnailPath, IsOnline()));
         break;
     case PanelListing::MoveFollow::Kind::Reload:
@@ -575,18 +575,18 @@ void Form1::followMove(const PanelListing::MoveFollow& follow)
 
 void Form1::openMoveToSubmenu()
 {
-    const MenuSpec spec = MenuSpecFor(CategoryMenu);
-    m_submenu->build(spec, m_arranging->MoveTargets());
+    const MenuSpec spec = menuSpecFor(CategoryMenu);
+    m_submenu->build(spec, m_arranging->moveTargets());
     // Opened where the item menu's "移动到" entry stood, pushed inside the panel.
-    const QPoint anchor = m_menu->pos() + m_menu->entryRect(ItemMenuIndex(ItemCommand::MoveTo)).topLeft();
-    m_submenu->showAt(SubmenuPosition(anchor, m_submenu->size(), size()));
+    const QPoint anchor = m_menu->pos() + m_menu->entryRect(itemMenuIndex(ItemCommand::MoveTo)).topLeft();
+    m_submenu->showAt(submenuPosition(anchor, m_submenu->size(), size()));
 }
 
 void Form1::onSubmenuEntry(int index)
 {
     const QString target = m_submenu->entryText(index);
     m_submenu->hide();
-    if (m_arranging->MoveToCategory(m_ActedCell, target))
+    if (m_arranging->moveToCategory(m_ActedCell, target))
         reloadPage();
 }
 

@@ -28,20 +28,20 @@ constexpr int TextPixels = 12; // caption and tip
 
 // The loading animation, from the library folder; the copy built into the program when that
 // one is gone.
-QString LoadingAnimation()
+QString loadingAnimation()
 {
-    const QString installed = Program().AppFolder + QStringLiteral("Images/LOAD.GIF");
-    if (!Program().AppFolder.isEmpty() && QFileInfo::exists(installed))
+    const QString installed = program().AppFolder + QStringLiteral("Images/LOAD.GIF");
+    if (!program().AppFolder.isEmpty() && QFileInfo::exists(installed))
         return installed;
     return QStringLiteral(":/default/Images/LOAD.GIF");
 }
 
-bool SameItem(const PageItem& a, const PageItem& b)
+bool sameItem(const PageItem& a, const PageItem& b)
 {
     return a.tag == b.tag && a.picturePath == b.picturePath;
 }
 
-bool SavedOnDisk(const PageItem& item)
+bool savedOnDisk(const PageItem& item)
 {
     // BCBZ read as a number: "1", " 1" and "1.0" all mean the picture belongs on disk.
     bool ok = false;
@@ -171,14 +171,14 @@ void HoverPreview::cellHovered(int cell, const PageItem& item)
         m_hoverItem = item;
         return;
     }
-    if (!SavedOnDisk(item)) {
+    if (!savedOnDisk(item)) {
         hideAll();
         m_hoverCell = cell;
         m_hoverItem = item;
         return;
     }
     // The same cell after a page change holds another emoticon: that is a new hover.
-    if (cell == m_hoverCell && SameItem(item, m_hoverItem))
+    if (cell == m_hoverCell && sameItem(item, m_hoverItem))
         return;
 
     emit menuKindResetRequested();
@@ -229,14 +229,14 @@ void HoverPreview::showLoading(int cell, const PageItem& item)
     setCaption(item.description);
     m_boxCell = cell;
     m_boxItem = item;
-    if (L_DTSX(LoadingAnimation(), cell))
+    if (L_DTSX(loadingAnimation(), cell))
         m_loading = true;
     m_box->repaint();
 }
 
 void HoverPreview::pictureArrived(int cell, const PageItem& item, const QString& path)
 {
-    if (!boxShown() || !m_loading || cell != m_boxCell || !SameItem(item, m_boxItem))
+    if (!boxShown() || !m_loading || cell != m_boxCell || !sameItem(item, m_boxItem))
         return;
     if (L_DTSX(path, cell))
         m_loading = false;
@@ -255,7 +255,7 @@ bool HoverPreview::L_DTSX(const QString& path, int cell)
             return false;
         natural = still.size();
     }
-    const QSize fitted = preview::FitPicture(natural);
+    const QSize fitted = preview::fitPicture(natural);
     if (fitted.isEmpty())
         return false;
 
@@ -270,11 +270,11 @@ bool HoverPreview::L_DTSX(const QString& path, int cell)
         m_box->AniGIF1->setPixmap(
             QPixmap::fromImage(still.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
-    m_box->AniGIF1->setGeometry(preview::PicturePlacement(fitted));
+    m_box->AniGIF1->setGeometry(preview::picturePlacement(fitted));
     m_box->AniGIF1->show();
     m_shownPath = path;
 
-    m_box->move(preview::BoxPosition(preview::CellSquare(cell), m_panel ? m_panel->size() : preview::PanelSize));
+    m_box->move(preview::boxPosition(preview::cellSquare(cell), m_panel ? m_panel->size() : preview::PanelSize));
     m_box->show();
     m_box->raise();
     Timer1->stop();
@@ -291,9 +291,9 @@ void HoverPreview::showTip(int cell, const QString& description)
         return;
     }
     const QFontMetrics metrics(m_tip->font());
-    const auto layout = preview::LayOutTip(
+    const auto layout = preview::layOutTip(
         description, [&](const QString& text) { return metrics.horizontalAdvance(text); },
-        preview::CellSquare(cell), m_panel ? m_panel->size() : preview::PanelSize);
+        preview::cellSquare(cell), m_panel ? m_panel->size() : preview::PanelSize);
     m_tip->setLayout(layout);
     m_tip->show();
     m_tip->raise();
@@ -302,7 +302,7 @@ void HoverPreview::showTip(int cell, const QString& description)
 void HoverPreview::setCaption(const QString& description)
 {
     QLabel* label = m_box->LSM1;
-    label->setText(preview::CaptionText(description));
+    label->setText(preview::captionText(description));
     label->adjustSize();
     label->move((preview::BoxSize.width() - label->width()) / 2,
                 preview::BoxSize.height() - label->height() - preview::CaptionBottomGap);

@@ -57,7 +57,7 @@ void MenuBox::build(const MenuSpec& spec, const QStringList& entries, const QStr
         m_entries << label;
         m_enabled << true;
     }
-    const MenuPlacement placement = spec.flow ? LayOutFlow(spec.width, sizes) : LayOutVertical(spec.vertical, sizes);
+    const MenuPlacement placement = spec.flow ? layOutFlow(spec.width, sizes) : layOutVertical(spec.vertical, sizes);
     for (int i = 0; i < m_entries.size(); ++i) {
         m_entries[i]->setGeometry(placement.entries[i]);
         m_entries[i]->show();
@@ -124,9 +124,9 @@ bool MenuBox::entryEnabled(int index) const
 void MenuBox::highlightEntry(int index)
 {
     const QRect r = entryRect(index);
-    if (r.isNull() || HighlightAround(r) == m_highlight)
+    if (r.isNull() || highlightAround(r) == m_highlight)
         return;
-    m_highlight = HighlightAround(r);
+    m_highlight = highlightAround(r);
     update();
 }
 

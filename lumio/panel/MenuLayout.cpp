@@ -9,13 +9,13 @@ constexpr int TwipsPerPixel = 15;
 // Flow layout, in twips: margins, row pitch and the gap between two names.
 constexpr int FlowMargin = 180, FlowTop = 120, FlowRowPitch = 270, FlowGap = 60;
 
-int ToPixels(double twips)
+int toPixels(double twips)
 {
     return static_cast<int>(std::lround(twips / TwipsPerPixel));
 }
 } // namespace
 
-MenuSpec MenuSpecFor(short kind)
+MenuSpec menuSpecFor(short kind)
 {
     switch (kind) {
     case CategoryMenu:
@@ -37,7 +37,7 @@ MenuSpec MenuSpecFor(short kind)
     }
 }
 
-const QList<ItemMenuEntry>& ItemMenuTable()
+const QList<ItemMenuEntry>& itemMenuTable()
 {
     static const QList<ItemMenuEntry> table = {
         {QStringLiteral("前移"), ItemCommand::MoveForward, true},
@@ -52,16 +52,16 @@ const QList<ItemMenuEntry>& ItemMenuTable()
     return table;
 }
 
-int ItemMenuIndex(ItemCommand command)
+int itemMenuIndex(ItemCommand command)
 {
-    const auto& table = ItemMenuTable();
+    const auto& table = itemMenuTable();
     for (int i = 0; i < table.size(); ++i)
         if (table[i].command == command)
             return i + 1;
     return 0;
 }
 
-const QList<SystemMenuEntry>& SystemMenuTable()
+const QList<SystemMenuEntry>& systemMenuTable()
 {
     static const QList<SystemMenuEntry> table = {
         {QStringLiteral("使用帮助"), SystemCommand::OpenSitePage, QStringLiteral("tool/bz.html")},
@@ -76,7 +76,7 @@ const QList<SystemMenuEntry>& SystemMenuTable()
     return table;
 }
 
-const QList<DisplayModeEntry>& DisplayModeTable()
+const QList<DisplayModeEntry>& displayModeTable()
 {
     static const QList<DisplayModeEntry> table = {
         {QStringLiteral("右侧"), 0},
@@ -86,7 +86,7 @@ const QList<DisplayModeEntry>& DisplayModeTable()
     return table;
 }
 
-const QList<CharacterMenuEntry>& CharacterMenuTable()
+const QList<CharacterMenuEntry>& characterMenuTable()
 {
     static const QList<CharacterMenuEntry> table = [] {
         QList<CharacterMenuEntry> rows;
@@ -102,7 +102,7 @@ const QList<CharacterMenuEntry>& CharacterMenuTable()
     return table;
 }
 
-MenuPlacement LayOutVertical(const VerticalLayout& layout, const QList<QSize>& entrySizes)
+MenuPlacement layOutVertical(const VerticalLayout& layout, const QList<QSize>& entrySizes)
 {
     MenuPlacement placement;
     for (int i = 0; i < entrySizes.size(); ++i)
@@ -111,7 +111,7 @@ MenuPlacement LayOutVertical(const VerticalLayout& layout, const QList<QSize>& e
     return placement;
 }
 
-MenuPlacement LayOutFlow(int boxWidth, const QList<QSize>& entrySizes)
+MenuPlacement layOutFlow(int boxWidth, const QList<QSize>& entrySizes)
 {
     MenuPlacement placement;
     const int boxTwips = boxWidth * TwipsPerPixel;
@@ -124,28 +124,28 @@ MenuPlacement LayOutFlow(int boxWidth, const QList<QSize>& entrySizes)
             y += FlowRowPitch;
             ++rows;
         }
-        placement.entries << QRect(ToPixels(x), ToPixels(y), size.width(), size.height());
+        placement.entries << QRect(toPixels(x), toPixels(y), size.width(), size.height());
         x += FlowGap + w;
     }
-    placement.height = ToPixels(rows * FlowRowPitch + FlowTop);
+    placement.height = toPixels(rows * FlowRowPitch + FlowTop);
     return placement;
 }
 
-QPoint ItemMenuPosition(QPoint click, QSize box, QSize panel)
+QPoint itemMenuPosition(QPoint click, QSize box, QSize panel)
 {
     const int left = click.x() + box.width() > panel.width() ? panel.width() - box.width() : click.x();
     const int top = click.y() + box.height() > panel.height() ? click.y() - box.height() : click.y();
     return {left, top};
 }
 
-QPoint SubmenuPosition(QPoint anchor, QSize box, QSize panel)
+QPoint submenuPosition(QPoint anchor, QSize box, QSize panel)
 {
     const int left = anchor.x() + box.width() > panel.width() ? panel.width() - box.width() : anchor.x();
     const int top = anchor.y() + box.height() > panel.height() ? panel.height() - box.height() : anchor.y();
     return {left, top};
 }
 
-QRect HighlightAround(const QRect& entry)
+QRect highlightAround(const QRect& entry)
 {
     return entry.adjusted(-3, -2, 3, 2);
 }

@@ -39,7 +39,7 @@ struct MenuSpec {
 };
 
 // How a menu kind opens; kind 5 and unknown kinds give width 0.
-MenuSpec MenuSpecFor(short kind);
+MenuSpec menuSpecFor(short kind);
 
 // The fixed menus as tables: each entry's caption (the program's own text, shown as it stands)
 // beside what choosing it does. The menu box lists the captions in table order; a click on entry
@@ -53,7 +53,7 @@ struct ItemMenuEntry {
     // A series moves and is deleted as a whole, but it is not one picture to copy or move.
     bool appliesToSeries;
 };
-const QList<ItemMenuEntry>& ItemMenuTable();
+const QList<ItemMenuEntry>& itemMenuTable();
 
 // The system menu (tab 4).
 enum class SystemCommand { OpenSitePage, Settings, EmoticonUpdate, VersionCheck, About };
@@ -62,14 +62,14 @@ struct SystemMenuEntry {
     SystemCommand command;
     QString page; // OpenSitePage: the page's address under the site's base address ("" the site itself)
 };
-const QList<SystemMenuEntry>& SystemMenuTable();
+const QList<SystemMenuEntry>& systemMenuTable();
 
 // The display-mode menu: where the panel stands.
 struct DisplayModeEntry {
     QString caption;
     int TKWZ; // the display mode it chooses: 0 right of the chat window, 1 left, 2 standalone
 };
-const QList<DisplayModeEntry>& DisplayModeTable();
+const QList<DisplayModeEntry>& displayModeTable();
 
 // The character menu (tab 1): a category of character emoticons, or the picture-stickers page.
 enum class CharacterCommand { ShowCategory, OpenStickersPage };
@@ -78,18 +78,18 @@ struct CharacterMenuEntry {
     CharacterCommand command;
     QString category; // ShowCategory: the category, its caption without the leading "※"
 };
-const QList<CharacterMenuEntry>& CharacterMenuTable();
+const QList<CharacterMenuEntry>& characterMenuTable();
 
 // Row `index` (1-based) of a table; nullptr outside it.
 template <typename Entry>
-const Entry* EntryAt(const QList<Entry>& table, int index)
+const Entry* entryAt(const QList<Entry>& table, int index)
 {
     return index >= 1 && index <= table.size() ? &table[index - 1] : nullptr;
 }
 
 // The captions of a table, in its order: what the menu box lists.
 template <typename Entry>
-QStringList Captions(const QList<Entry>& table)
+QStringList captions(const QList<Entry>& table)
 {
     QStringList captions;
     for (const Entry& entry : table)
@@ -98,13 +98,13 @@ QStringList Captions(const QList<Entry>& table)
 }
 
 // The 1-based index of the item menu's entry for `command`.
-int ItemMenuIndex(ItemCommand command);
+int itemMenuIndex(ItemCommand command);
 
 // The captions of the fixed menus.
-inline QStringList CharacterCategoryEntries() { return Captions(CharacterMenuTable()); }
-inline QStringList SystemMenuEntries() { return Captions(SystemMenuTable()); }
-inline QStringList DisplayModeEntries() { return Captions(DisplayModeTable()); }
-inline QStringList ItemMenuEntries() { return Captions(ItemMenuTable()); }
+inline QStringList characterCategoryEntries() { return captions(characterMenuTable()); }
+inline QStringList systemMenuEntries() { return captions(systemMenuTable()); }
+inline QStringList displayModeEntries() { return captions(displayModeTable()); }
+inline QStringList itemMenuEntries() { return captions(itemMenuTable()); }
 
 // An entry of a list that is not fixed (the tool and content links): its caption and the tag the
 // box keeps for it (the link's address).
@@ -119,17 +119,17 @@ struct MenuPlacement {
 };
 
 // A vertical list of entries of the given sizes.
-MenuPlacement LayOutVertical(const VerticalLayout& layout, const QList<QSize>& entrySizes);
+MenuPlacement layOutVertical(const VerticalLayout& layout, const QList<QSize>& entrySizes);
 // Category names flowing in rows across a box `boxWidth` pixels wide. Computed in twips (15 to a
 // pixel) with the row pitch, margins and gaps the menus have always had, then rounded to pixels.
-MenuPlacement LayOutFlow(int boxWidth, const QList<QSize>& entrySizes);
+MenuPlacement layOutFlow(int boxWidth, const QList<QSize>& entrySizes);
 
 // Top-left of the item menu for a click at `click`: pushed left when it would leave the panel on
 // the right, opened upwards when it would leave it at the bottom.
-QPoint ItemMenuPosition(QPoint click, QSize box, QSize panel);
+QPoint itemMenuPosition(QPoint click, QSize box, QSize panel);
 // Top-left of the move-to submenu opened from `anchor`: pushed inside the panel both ways.
-QPoint SubmenuPosition(QPoint anchor, QSize box, QSize panel);
+QPoint submenuPosition(QPoint anchor, QSize box, QSize panel);
 // The highlight drawn around an entry.
-QRect HighlightAround(const QRect& entry);
+QRect highlightAround(const QRect& entry);
 
 } // namespace lumio

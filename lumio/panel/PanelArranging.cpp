@@ -11,11 +11,11 @@ PanelArranging::PanelArranging(QString libraryPath, QString appFolder, PanelList
 {
 }
 
-editing::ItemRef PanelArranging::ItemIn(const PageItem& item)
+editing::ItemRef PanelArranging::itemIn(const PageItem& item)
 {
     if (item.tag == QLatin1String("XL"))
-        return editing::SeriesNamed(item.seriesName);
-    return editing::PictureById(item.tag.toLongLong());
+        return editing::seriesNamed(item.seriesName);
+    return editing::pictureById(item.tag.toLongLong());
 }
 
 const PageItem* PanelArranging::listed(int cell) const
@@ -26,7 +26,7 @@ const PageItem* PanelArranging::listed(int cell) const
     return item.tag.isEmpty() ? nullptr : &item;
 }
 
-std::optional<PanelListing::MoveFollow> PanelArranging::MoveByOne(int cell, bool forward)
+std::optional<PanelListing::MoveFollow> PanelArranging::moveByOne(int cell, bool forward)
 {
     const PageItem* item = listed(cell);
     if (!item)
@@ -38,22 +38,22 @@ std::optional<PanelListing::MoveFollow> PanelArranging::MoveByOne(int cell, bool
         const store::LibraryScope library(m_libraryPath);
         if (!library)
             return std::nullopt;
-        moved = forward ? editing::MoveForward(library.db(), ItemIn(*item))
-                        : editing::MoveBack(library.db(), ItemIn(*item), listEnd);
+        moved = forward ? editing::moveForward(library.db(), itemIn(*item))
+                        : editing::moveBack(library.db(), itemIn(*item), listEnd);
     }
     if (moved.outcome != editing::Outcome::Done)
         return std::nullopt;
     return m_listing.FollowMove(cell, forward, moved);
 }
 
-QStringList PanelArranging::MoveTargets() const
+QStringList PanelArranging::moveTargets() const
 {
     if (const store::LibraryScope library(m_libraryPath); library)
-        return store::CategoryNamesExceptSeries();
+        return store::categoryNamesExceptSeries();
     return {};
 }
 
-bool PanelArranging::MoveToCategory(int cell, const QString& target)
+bool PanelArranging::moveToCategory(int cell, const QString& target)
 {
     const PageItem* item = listed(cell);
     if (!item)
@@ -61,11 +61,11 @@ bool PanelArranging::MoveToCategory(int cell, const QString& target)
     const store::LibraryScope library(m_libraryPath);
     if (!library)
         return false;
-    editing::MoveToCategory(library.db(), ItemIn(*item), target);
+    editing::moveToCategory(library.db(), itemIn(*item), target);
     return true;
 }
 
-bool PanelArranging::Delete(int cell, const editing::ConfirmFn& confirm)
+bool PanelArranging::deleteItem(int cell, const editing::ConfirmFn& confirm)
 {
     const PageItem* item = listed(cell);
     if (!item)
@@ -73,7 +73,7 @@ bool PanelArranging::Delete(int cell, const editing::ConfirmFn& confirm)
     const store::LibraryScope library(m_libraryPath);
     if (!library)
         return false;
-    return editing::DeleteItems(library.db(), m_appFolder, {ItemIn(*item)}, confirm).outcome == editing::Outcome::Done;
+    return editing::deleteItems(library.db(), m_appFolder, {itemIn(*item)}, confirm).outcome == editing::Outcome::Done;
 }
 
 } // namespace lumio

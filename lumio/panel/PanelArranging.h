@@ -18,18 +18,18 @@ public:
     PanelArranging(QString libraryPath, QString appFolder, PanelListing& listing);
 
     // The item a cell names: a series cover its whole series, any other cell its picture by ID.
-    static editing::ItemRef ItemIn(const PageItem& item);
+    static editing::ItemRef itemIn(const PageItem& item);
 
     // 前移 / 后移 on the item in `cell`: how the grid follows (PageItems already updated), or
     // nothing when nothing moved (first or last already, an empty cell, no library).
-    std::optional<PanelListing::MoveFollow> MoveByOne(int cell, bool forward);
+    std::optional<PanelListing::MoveFollow> moveByOne(int cell, bool forward);
     // The categories the move-to submenu offers: all but the series one.
-    QStringList MoveTargets() const;
+    QStringList moveTargets() const;
     // 移动到: the item in `cell` into category `target`. False when nothing was tried (an empty
     // cell, no library).
-    bool MoveToCategory(int cell, const QString& target);
+    bool moveToCategory(int cell, const QString& target);
     // 删除: the item in `cell`, its files too, once `confirm` says yes. True when it is gone.
-    bool Delete(int cell, const editing::ConfirmFn& confirm);
+    bool deleteItem(int cell, const editing::ConfirmFn& confirm);
 
 private:
     // The cell's item, unless the cell is outside the page or empty.

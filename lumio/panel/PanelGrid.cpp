@@ -23,7 +23,7 @@ PanelGrid::PanelGrid(QWidget* panel) : QWidget(panel)
 
 QRect PanelGrid::cellRect(int n)
 {
-    return preview::CellSquare(n);
+    return preview::cellSquare(n);
 }
 
 int PanelGrid::cellAt(QPoint p)

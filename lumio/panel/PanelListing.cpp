@@ -46,21 +46,21 @@ void PanelListing::CountPages(const QString& category)
     long long count = 0;
     if (const store::LibraryScope library(m_libraryPath); library) {
         if (searching())
-            count = store::SearchDescriptions(m_view.searchBoxText(), 1, 0).total;
+            count = store::searchDescriptions(m_view.searchBoxText(), 1, 0).total;
         else if (m_state.SearchMode == -1 || category != SeriesCategory)
-            count = store::CategoryLength(category);
+            count = store::categoryLength(category);
         else
-            count = store::CountSeries();
+            count = store::countSeries();
     }
-    m_state.PageCount = store::PagesFor(count);
+    m_state.PageCount = store::pagesFor(count);
 }
 
 void PanelListing::CountSeriesPages(const QString& seriesName)
 {
     long long count = 0;
     if (const store::LibraryScope library(m_libraryPath); library)
-        count = store::CountSeriesMembers(seriesName);
-    m_state.PageCount = store::PagesFor(count);
+        count = store::countSeriesMembers(seriesName);
+    m_state.PageCount = store::pagesFor(count);
 }
 
 PageLoad PanelListing::S_BQSX(const QString& selectorText)
@@ -139,12 +139,12 @@ bool PanelListing::ld2(int first, int last, QString& message)
         bool any = false;
         if (const store::LibraryScope library(m_libraryPath); library) {
             if (searching()) {
-                const auto found = store::SearchDescriptions(m_view.searchBoxText(), first, last);
+                const auto found = store::searchDescriptions(m_view.searchBoxText(), first, last);
                 any = found.total > 0;
                 rows = found.items;
             } else {
-                any = store::CategoryLength(m_state.CurrentCategory) > 0;
-                rows = store::ReadCategoryItems(m_state.CurrentCategory, first, last);
+                any = store::categoryLength(m_state.CurrentCategory) > 0;
+                rows = store::readCategoryItems(m_state.CurrentCategory, first, last);
             }
         }
         if (!any) {
@@ -164,16 +164,16 @@ bool PanelListing::ld2(int first, int last, QString& message)
         return true;
     }
     if (m_state.CurrentCategory == SeriesCategory) {
-        m_state.ListEnd = static_cast<int>(store::CountSeriesCovers() + 1);
-        const auto covers = store::ReadSeriesCovers(std::max(first, 1), last);
+        m_state.ListEnd = static_cast<int>(store::countSeriesCovers() + 1);
+        const auto covers = store::readSeriesCovers(std::max(first, 1), last);
         for (size_t i = 0; i < covers.size() && i < m_items.size(); ++i) {
             const auto& c = covers[i];
             m_items[i] = {QStringLiteral("XL"), c.description, c.thumbnailPath, QString::number(c.saveFlag),
                           c.pictureUrl,         c.picturePath, c.seriesName};
         }
     } else {
-        m_state.ListEnd = static_cast<int>(store::CategoryLength(m_state.CurrentCategory) + 1);
-        const auto rows = store::ReadCategoryItems(m_state.CurrentCategory, first, last);
+        m_state.ListEnd = static_cast<int>(store::categoryLength(m_state.CurrentCategory) + 1);
+        const auto rows = store::readCategoryItems(m_state.CurrentCategory, first, last);
         for (size_t i = 0; i < rows.size() && i < m_items.size(); ++i)
             place(static_cast<int>(i), rows[i], false);
     }
@@ -188,8 +188,8 @@ void PanelListing::LD_XL(int first, int last, const QString& seriesName)
         m_state.ListEnd = 1;
         return;
     }
-    m_state.ListEnd = static_cast<int>(store::CountSeriesMembers(seriesName) + 1);
-    const auto rows = store::ReadSeriesMembers(seriesName, first, last);
+    m_state.ListEnd = static_cast<int>(store::countSeriesMembers(seriesName) + 1);
+    const auto rows = store::readSeriesMembers(seriesName, first, last);
     for (size_t i = 0; i < rows.size() && i < m_items.size(); ++i)
         place(static_cast<int>(i), rows[i], true);
 }
@@ -269,7 +269,7 @@ PanelListing::CellClick PanelListing::ClickCell(int cell)
 QStringList PanelListing::CategoryMenuEntries() const
 {
     if (const store::LibraryScope library(m_libraryPath); library)
-        return store::CategoryNames();
+        return store::categoryNames();
     return {};
 }
 
@@ -297,7 +297,7 @@ PanelListing::MoveFollow PanelListing::FollowMove(int cell, bool forward, const 
     MoveFollow follow;
     if (searching() || cell < 0 || cell >= ItemsPerPage)
         return follow;
-    const editing::GridUpdate plan = editing::PlanGridUpdate(cell, forward);
+    const editing::GridUpdate plan = editing::planGridUpdate(cell, forward);
     follow.cell = plan.cell;
     if (plan.kind == editing::GridUpdate::Kind::ExchangeCells) {
         std::swap(m_items[plan.cell], m_items[plan.otherCell]);

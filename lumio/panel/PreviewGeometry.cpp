@@ -31,12 +31,12 @@ constexpr double TipBelowCell = 80;       // 5 pixels under the cell
 
 } // namespace
 
-QRect CellSquare(int n)
+QRect cellSquare(int n)
 {
     return {GridLeft + GridPitch * (n % GridColumns), GridTop + GridPitch * (n / GridColumns), CellSide, CellSide};
 }
 
-QSize FitPicture(QSize natural)
+QSize fitPicture(QSize natural)
 {
     const int w = natural.width(), h = natural.height();
     const int d = PictureSide;
@@ -50,7 +50,7 @@ QSize FitPicture(QSize natural)
     return {qRound(double(d) / h * w), d};
 }
 
-QRect PicturePlacement(QSize fitted)
+QRect picturePlacement(QSize fitted)
 {
     const double side = BoxSize.width() * Twips;
     const double left = (side - fitted.width() * Twips) / 2;
@@ -58,7 +58,7 @@ QRect PicturePlacement(QSize fitted)
     return {toPixels(left), toPixels(top), fitted.width(), fitted.height()};
 }
 
-QPoint BoxPosition(const QRect& cell, QSize panel)
+QPoint boxPosition(const QRect& cell, QSize panel)
 {
     const double cellLeft = cell.x() * Twips, cellTop = cell.y() * Twips;
     const double cw = cell.width() * Twips, ch = cell.height() * Twips;
@@ -79,7 +79,7 @@ QPoint BoxPosition(const QRect& cell, QSize panel)
     return {toPixels(left), toPixels(top)};
 }
 
-QString CaptionText(const QString& description)
+QString captionText(const QString& description)
 {
     QString caption = description;
     if (caption.size() > CaptionLength) {
@@ -93,7 +93,7 @@ QString CaptionText(const QString& description)
     return caption;
 }
 
-TipLayout LayOutTip(const QString& description, const std::function<int(const QString&)>& advance,
+TipLayout layOutTip(const QString& description, const std::function<int(const QString&)>& advance,
                     const QRect& cell, QSize panel)
 {
     TipLayout tip;

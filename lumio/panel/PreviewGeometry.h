@@ -30,21 +30,21 @@ constexpr int CaptionBottomGap = 5;        // caption's bottom edge above the bo
 constexpr int CaptionLength = 8;           // characters of the description the caption shows
 
 // The square of grid cell n (0 … 53).
-QRect CellSquare(int n);
+QRect cellSquare(int n);
 
 // The picture's size fitted into the 97 × 97 square, never enlarged, proportions kept.
-QSize FitPicture(QSize natural);
+QSize fitPicture(QSize natural);
 // Where a picture of that (fitted) size stands in the box: centred in the box-wide square at its top.
-QRect PicturePlacement(QSize fitted);
+QRect picturePlacement(QSize fitted);
 // The box's top-left beside the cell: to the right half a cell away when it fits, else to the
 // left; centred on the cell's height but not above y 76, and bottom-aligned at y 469 when it
 // would pass the panel's bottom.
-QPoint BoxPosition(const QRect& cell, QSize panel = PanelSize);
+QPoint boxPosition(const QRect& cell, QSize panel = PanelSize);
 
 // The caption `LSM1`: the first 8 characters of the description (all of it when it is not
 // longer), then every "&nbsp;" shown as a blank. The cut comes first, so an entity cut in two
 // keeps its visible remnant.
-QString CaptionText(const QString& description);
+QString captionText(const QString& description);
 
 // The description tip `TS_Pic`.
 struct TipLayout {
@@ -58,7 +58,7 @@ struct TipLayout {
 // (one character or the whole description). One line when the whole text fits the panel with
 // room to spare, otherwise wrapped across the panel's width, 12 pixels a line. An empty
 // description has no tip (lines 0).
-TipLayout LayOutTip(const QString& description, const std::function<int(const QString&)>& advance,
+TipLayout layOutTip(const QString& description, const std::function<int(const QString&)>& advance,
                     const QRect& cell, QSize panel = PanelSize);
 
 constexpr int TipLineHeight = 12;

@@ -33,7 +33,7 @@ QImage Thumbnails::placeholder(const QString& appFolder)
 
 QImage Thumbnails::picture(const QString& appFolder, const QString& storedPath, bool online)
 {
-    const auto target = store::PathInsideLibrary(appFolder, storedPath);
+    const auto target = store::pathInsideLibrary(appFolder, storedPath);
     if (!target)
         return {};
     QFileInfo file(*target);
@@ -71,7 +71,7 @@ void Thumbnails::fetch(const QString& storedPath, const QString& target)
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QUrl url(store::SiteBase() + QStringLiteral("box/") + relative.trimmed());
     m_running.insert(storedPath, true);
-    net::DownloadToFile(m_network, url, target, net::Expect::Picture, [this, storedPath](const net::DownloadResult& r) {
+    net::downloadToFile(m_network, url, target, net::Expect::Picture, [this, storedPath](const net::DownloadResult& r) {
         m_running.remove(storedPath);
         if (r.ok)
             emit arrived(storedPath, read(r.targetPath));

@@ -126,7 +126,7 @@ bool libraryIsEmpty(SQLite::Database& db)
 
 void fillPictures(const QString& appFolder, SQLite::Database& db)
 {
-    const QString month = intake::CurrentMonthFolder();
+    const QString month = intake::currentMonthFolder();
     QHash<QString, int> seriesOrder; // series name -> XLXH
     QHash<QString, int> seriesSize;  // series name -> members so far
     SQLite::Statement seriesFields(db, "UPDATE TX SET XLMC=?, XLXH=? WHERE ID=?");
@@ -167,7 +167,7 @@ void fillPictures(const QString& appFolder, SQLite::Database& db)
 
 } // namespace
 
-bool NeedsFirstStart(const QString& appFolder)
+bool needsFirstStart(const QString& appFolder)
 {
     const QString libraryPath = appFolder + QStringLiteral("dat.db");
     if (!QFileInfo::exists(libraryPath))
@@ -183,7 +183,7 @@ bool NeedsFirstStart(const QString& appFolder)
     }
 }
 
-bool InstallDefaultLibrary(const QString& appFolder)
+bool installDefaultLibrary(const QString& appFolder)
 {
     QDir root;
     root.mkpath(appFolder);

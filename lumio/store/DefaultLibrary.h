@@ -13,11 +13,11 @@ extern const QStringList DefaultCategories;
 // True when appFolder holds no library yet, or one with nothing in it (no category, picture or
 // character emoticon): a first start that failed leaves that, and filling it loses nothing.
 // A library that cannot be read is the user's and never counts as new.
-bool NeedsFirstStart(const QString& appFolder);
+bool needsFirstStart(const QString& appFolder);
 
 // Creates everything a new user needs under appFolder from the content compiled into the program.
 // Existing files are left alone, and the library is filled only while it holds nothing. Returns
 // false when the library could not be filled; it is then left empty, so the next start fills it.
-bool InstallDefaultLibrary(const QString& appFolder);
+bool installDefaultLibrary(const QString& appFolder);
 
 } // namespace lumio

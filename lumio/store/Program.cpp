@@ -31,13 +31,13 @@ QString lockPath(const QString& appFolder)
 }
 } // namespace
 
-ProgramState& Program()
+ProgramState& program()
 {
     static ProgramState state;
     return state;
 }
 
-bool AcquireSingleInstance(const QString& appFolder)
+bool acquireSingleInstance(const QString& appFolder)
 {
     auto lock = std::make_unique<QLockFile>(lockPath(appFolder));
     lock->setStaleLockTime(0); // only a dead owner makes the lock stale, never its age
@@ -47,26 +47,26 @@ bool AcquireSingleInstance(const QString& appFolder)
     return true;
 }
 
-void ReleaseSingleInstance() { g_instanceLock.reset(); }
+void releaseSingleInstance() { g_instanceLock.reset(); }
 
-EntryResult RunEntryProcedure(const EntryOptions& options, const EntryWindows& windows)
+EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& windows)
 {
-    ProgramState& p = Program();
+    ProgramState& p = program();
     // 1. Paths; a new user's folder is set up first, as an installer would have done.
-    p.AppFolder = ComputeAppFolder(options.executableDir, options.userDataDir);
+    p.AppFolder = computeAppFolder(options.executableDir, options.userDataDir);
     p.LibraryPath = p.AppFolder + QStringLiteral("dat.db");
     p.SettingsPath = p.AppFolder + QStringLiteral("sys.ini");
     // A failed first start goes on with an empty library, as with any unreadable one; the next
     // start finds it empty and fills it again.
-    if (NeedsFirstStart(p.AppFolder) && !InstallDefaultLibrary(p.AppFolder))
+    if (needsFirstStart(p.AppFolder) && !installDefaultLibrary(p.AppFolder))
         qCWarning(lcStore) << "first start in" << p.AppFolder << "did not complete; the next start tries again";
-    store::SetSettingsPath(p.SettingsPath);
+    store::setSettingsPath(p.SettingsPath);
 
     // 2. Settings.
-    p.settings = LoadAppSettings();
+    p.settings = loadAppSettings();
 
     // 3. Single-window modes: nothing else of the start runs.
-    const CommandLineDecision decision = DecideCommandLine(options.commandLine);
+    const CommandLineDecision decision = decideCommandLine(options.commandLine);
     switch (decision.mode) {
     case StartMode::SettingsWindow:
         if (windows.settingsWindow)
@@ -89,7 +89,7 @@ EntryResult RunEntryProcedure(const EntryOptions& options, const EntryWindows& w
     store::MergeUpdateDatabase(p.AppFolder);
 
     // 6. Single instance.
-    if (!AcquireSingleInstance(p.AppFolder))
+    if (!acquireSingleInstance(p.AppFolder))
         return EntryResult::AlreadyRunning;
 
     // 7 to 13.
@@ -100,7 +100,7 @@ EntryResult RunEntryProcedure(const EntryOptions& options, const EntryWindows& w
         if (!QDir().mkpath(p.AppFolder + folder))
             qCWarning(lcStore) << "picture folder" << p.AppFolder + folder << "cannot be created";
     }
-    RecordVersionIfEmpty(VersionRecordText(options.versionMajor, options.versionMinor, options.versionRevision));
+    recordVersionIfEmpty(versionRecordText(options.versionMajor, options.versionMinor, options.versionRevision));
     if (windows.addTrayIcon)
         windows.addTrayIcon();
     if (windows.loadPanel)
@@ -108,7 +108,7 @@ EntryResult RunEntryProcedure(const EntryOptions& options, const EntryWindows& w
     return EntryResult::Running;
 }
 
-void SetBeforeExit(std::function<void()> action) { g_beforeExit = std::move(action); }
+void setBeforeExit(std::function<void()> action) { g_beforeExit = std::move(action); }
 
 void ExitProgram()
 {
@@ -120,7 +120,7 @@ void ExitProgram()
 
 bool IsOnline() { return platform::desktop().isOnline(); }
 
-QString DisplayModeTip(int TKWZ)
+QString displayModeTip(int TKWZ)
 {
     if (TKWZ == 0 || TKWZ == 1)
         return QStringLiteral("显示模式");
@@ -129,9 +129,9 @@ QString DisplayModeTip(int TKWZ)
     return {};
 }
 
-void ChooseDisplayMode(int TKWZ)
+void chooseDisplayMode(int TKWZ)
 {
-    Program().settings.TKWZ = static_cast<qint16>(TKWZ);
+    program().settings.TKWZ = static_cast<qint16>(TKWZ);
     store::IniWrite(QStringLiteral("set"), QStringLiteral("TKWZ"), QString::number(TKWZ));
 }
 
@@ -150,7 +150,7 @@ void SetTopmost(QWidget* window, bool on)
         window->show();
 }
 
-void RaiseWindow(QWidget* window)
+void raiseWindow(QWidget* window)
 {
     if (!window)
         return;

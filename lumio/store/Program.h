@@ -23,7 +23,7 @@ struct ProgramState {
     bool PanelHidden = false;  // standalone only: the panel is put away to the tray
     QString ChatTitle;         // title of the last chat window the tracker found in front
 };
-ProgramState& Program();
+ProgramState& program();
 
 // The windows the entry procedure opens; each later part of the program fills in its own.
 struct EntryWindows {
@@ -51,27 +51,27 @@ struct EntryOptions {
 
 // The entry procedure: paths, first-start installation, settings, command line, library upkeep,
 // single instance, folders, version record, tray and panel, in that order.
-EntryResult RunEntryProcedure(const EntryOptions& options, const EntryWindows& windows);
+EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& windows);
 
 // Holds the single-instance lock for the library folder; false when another process has it.
-bool AcquireSingleInstance(const QString& appFolder);
-void ReleaseSingleInstance();
+bool acquireSingleInstance(const QString& appFolder);
+void releaseSingleInstance();
 
 // Every way of quitting ends here: the tray icon goes first, then the process ends at once.
 [[noreturn]] void ExitProgram();
 // What ExitProgram does before ending the process (removing the tray icon).
-void SetBeforeExit(std::function<void()> action);
+void setBeforeExit(std::function<void()> action);
 
 // Whether the network can be used.
 bool IsOnline();
 // The display-mode button's tooltip for the panel position TKWZ; empty: it keeps the one it has.
-QString DisplayModeTip(int TKWZ);
+QString displayModeTip(int TKWZ);
 // A choice of the display-mode menu (0 right, 1 left, 2 standalone): kept for this run and written
 // to sys.ini. The next tracking tick acts on it.
-void ChooseDisplayMode(int TKWZ);
+void chooseDisplayMode(int TKWZ);
 // Keeps a window above all others, or stops doing so; "raise" is on and then off.
 void SetTopmost(QWidget* window, bool on);
 // Brings a window to the front and activates it.
-void RaiseWindow(QWidget* window);
+void raiseWindow(QWidget* window);
 
 } // namespace lumio

@@ -14,9 +14,9 @@ const QString BuiltInExcludedTitles = QStringLiteral(
     "状态提醒设置,群设置,自选股提示,群系统消息,QQ/TM登录,QQ登录,添加好友,请选择帐号,重新登录,添加自定义表情,请选择号码,"
     "编辑涂鸦表情,系统设置,QQ安全中心,修改自定义表情,身份验证");
 
-QString CommandLineText(const QStringList& arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
+QString commandLineText(const QStringList& arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
 
-CommandLineDecision DecideCommandLine(const QString& commandLine)
+CommandLineDecision decideCommandLine(const QString& commandLine)
 {
     if (commandLine.isEmpty())
         return {StartMode::Normal, {}};
@@ -27,7 +27,7 @@ CommandLineDecision DecideCommandLine(const QString& commandLine)
     return {StartMode::AddPicture, commandLine};
 }
 
-QString ComputeAppFolder(const QString& executableDir, const QString& userDataDir)
+QString computeAppFolder(const QString& executableDir, const QString& userDataDir)
 {
     QString folder = QFileInfo::exists(QDir(executableDir).filePath(QStringLiteral("sys.ini"))) ? executableDir
                                                                                                  : userDataDir;
@@ -37,12 +37,12 @@ QString ComputeAppFolder(const QString& executableDir, const QString& userDataDi
     return folder;
 }
 
-AppSettings LoadAppSettings()
+AppSettings loadAppSettings()
 {
     using store::IniRead;
     const QString set = QStringLiteral("set");
     auto int16 = [&](const char* key, qint16& target) {
-        if (auto v = store::ToInt16Setting(IniRead(set, QString::fromLatin1(key))))
+        if (auto v = store::toInt16Setting(IniRead(set, QString::fromLatin1(key))))
             target = *v;
     };
     AppSettings s;
@@ -55,18 +55,18 @@ AppSettings LoadAppSettings()
     const QString extra = IniRead(set, QStringLiteral("QQGL"));
     if (!extra.isEmpty())
         s.ExcludedTitles += QLatin1Char(',') + extra;
-    s.TCTS = store::LeadingNumberToInt16(IniRead(set, QStringLiteral("TCTS")));
-    s.TCXX = store::LeadingNumberToInt16(IniRead(set, QStringLiteral("TCXX")));
+    s.TCTS = store::leadingNumberToInt16(IniRead(set, QStringLiteral("TCTS")));
+    s.TCXX = store::leadingNumberToInt16(IniRead(set, QStringLiteral("TCXX")));
     s.GXRQ = IniRead(set, QStringLiteral("GXRQ"));
     return s;
 }
 
-QString VersionRecordText(int major, int minor, int revision)
+QString versionRecordText(int major, int minor, int revision)
 {
     return QStringLiteral("%1.%2%3").arg(major).arg(minor).arg(revision);
 }
 
-bool RecordVersionIfEmpty(const QString& versionText)
+bool recordVersionIfEmpty(const QString& versionText)
 {
     if (!store::IniRead(QStringLiteral("UPDATE"), QStringLiteral("VER")).isEmpty())
         return false;
@@ -79,7 +79,7 @@ bool RecordVersionIfEmpty(const QString& versionText)
 #include "platform/Desktop.h"
 
 namespace lumio {
-bool ToggleAutoStart(AppSettings& settings, const QString& programPath)
+bool toggleAutoStart(AppSettings& settings, const QString& programPath)
 {
     settings.XTQD = settings.XTQD == 0 ? 1 : 0;
     store::IniWrite(QStringLiteral("set"), QStringLiteral("XTQD"), QString::number(settings.XTQD));
@@ -87,7 +87,7 @@ bool ToggleAutoStart(AppSettings& settings, const QString& programPath)
     platform::desktop().setAutoStart(ticked, programPath);
     return ticked;
 }
-QList<QPair<QByteArray, QByteArray>> SoftwareRenderingEnvironment(const std::function<QByteArray(const char*)>& current)
+QList<QPair<QByteArray, QByteArray>> softwareRenderingEnvironment(const std::function<QByteArray(const char*)>& current)
 {
     QList<QPair<QByteArray, QByteArray>> out;
     // No GL integration at all: the share context the engine asks for then costs nothing, and

@@ -26,19 +26,19 @@ struct CommandLineDecision {
 };
 
 // The whole argument text after the program name, as one string (arguments joined by a blank).
-QString CommandLineText(const QStringList& arguments);
+QString commandLineText(const QStringList& arguments);
 // Compared unchanged: no trimming, no quote removal, case-sensitive.
-CommandLineDecision DecideCommandLine(const QString& commandLine);
+CommandLineDecision decideCommandLine(const QString& commandLine);
 
 // Environment variables to set before the application is made so that web pages (the tool page,
 // the announcement) are drawn in software: asked for a GL context shared with the browser engine,
 // the toolkit would otherwise load the whole GL stack (tens of MB) at start, before any page is
 // shown. Variables the user set are left as they are; `current` reads the environment.
-QList<QPair<QByteArray, QByteArray>> SoftwareRenderingEnvironment(const std::function<QByteArray(const char*)>& current);
+QList<QPair<QByteArray, QByteArray>> softwareRenderingEnvironment(const std::function<QByteArray(const char*)>& current);
 
 // AppFolder: the executable's folder when a sys.ini stands beside it (a portable install),
 // otherwise the per-user data folder. Always ends with "/".
-QString ComputeAppFolder(const QString& executableDir, const QString& userDataDir);
+QString computeAppFolder(const QString& executableDir, const QString& userDataDir);
 
 // The settings start-up reads once and keeps in memory.
 struct AppSettings {
@@ -57,17 +57,17 @@ struct AppSettings {
 extern const QString BuiltInExcludedTitles;
 
 // Reads section [set] of the settings file in start-up order.
-AppSettings LoadAppSettings();
+AppSettings loadAppSettings();
 
 // The version text kept in [UPDATE] VER: major + "." + minor + revision ("2.0160" for 2.0.160).
-QString VersionRecordText(int major, int minor, int revision);
+QString versionRecordText(int major, int minor, int revision);
 // Writes [UPDATE] VER only when it is empty; returns true when it wrote.
-bool RecordVersionIfEmpty(const QString& versionText);
+bool recordVersionIfEmpty(const QString& versionText);
 
 } // namespace lumio
 
 namespace lumio {
 // The tray's auto-start switch: flips XTQD, writes it, then creates or removes the autostart entry.
 // Returns whether auto-start is now on (the menu tick).
-bool ToggleAutoStart(AppSettings& settings, const QString& programPath);
+bool toggleAutoStart(AppSettings& settings, const QString& programPath);
 } // namespace lumio

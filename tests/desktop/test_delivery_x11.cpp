@@ -91,8 +91,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        Program().AppFolder = m_dir.path() + QStringLiteral("/表情库/");
-        m_picture = *store::PathInsideLibrary(Program().AppFolder, Stored);
+        program().AppFolder = m_dir.path() + QStringLiteral("/表情库/");
+        m_picture = *store::pathInsideLibrary(program().AppFolder, Stored);
         QVERIFY(QDir().mkpath(QFileInfo(m_picture).absolutePath()));
         QVERIFY(QFile::copy(qEnvironmentVariable("LUMIO_SOURCE_DIR") +
                                 QStringLiteral("/resources/library/pictures/bye_anim.gif"),
@@ -126,7 +126,7 @@ private slots:
     void clickSendsTheGifIntoTheChatBesideThePanel()
     {
         QFETCH(int, TKWZ);
-        Program().settings.TKWZ = TKWZ;
+        program().settings.TKWZ = TKWZ;
         placePanel(TKWZ == 0 ? QPoint(m_chatFrame.right() + 1, m_chatFrame.top())
                              : QPoint(m_chatFrame.left() - m_panel.width(), m_chatFrame.top()));
         m_panel.keys.clear();
@@ -164,7 +164,7 @@ private slots:
     void noChatBesideThePanelSendsNothing()
     {
         // The panel stands away from the chat window: 150 pixels beside it is the bare desktop.
-        Program().settings.TKWZ = 0;
+        program().settings.TKWZ = 0;
         placePanel(QPoint(m_chatFrame.right() + 250, m_chatFrame.top()));
         const int before = ChatEvents(m_record, "paste").size();
         PageItem item;

@@ -34,7 +34,7 @@ namespace {
 
 
 // Where a top-level window really is, as X tells it.
-QRect FrameOf(QWidget* w)
+QRect frameOf(QWidget* w)
 {
     return platform::windowSystem().describe(static_cast<platform::WindowId>(w->winId())).frame;
 }
@@ -86,9 +86,9 @@ class TestPanelEndToEnd : public QObject {
     {
         QStringList categories;
         {
-            const store::LibraryScope library(Program().LibraryPath);
+            const store::LibraryScope library(program().LibraryPath);
             QVERIFY(library);
-            categories = store::CategoryNames();
+            categories = store::categoryNames();
         }
         for (const QString& category : categories) {
             if (category == QStringLiteral("系列"))
@@ -120,12 +120,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        ProgramState& p = Program();
+        ProgramState& p = program();
         p.AppFolder = m_dir.path() + QStringLiteral("/library/");
         p.LibraryPath = p.AppFolder + QStringLiteral("dat.db");
         p.SettingsPath = p.AppFolder + QStringLiteral("sys.ini");
-        store::SetSettingsPath(p.SettingsPath);
-        QVERIFY(InstallDefaultLibrary(p.AppFolder));
+        store::setSettingsPath(p.SettingsPath);
+        QVERIFY(installDefaultLibrary(p.AppFolder));
         p.settings = AppSettings();
         p.settings.ExcludedTitles = BuiltInExcludedTitles;
         p.PanelMode = 1;
@@ -145,7 +145,7 @@ private slots:
         m_tracker.reset();
         m_toolbar.reset();
         m_panel.reset();
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void chat_in_front_docks_and_a_click_pastes_the_emoticon_data()
@@ -162,7 +162,7 @@ private slots:
         QFETCH(int, TKWZ);
         QFETCH(QString, windowClass);
         QFETCH(QString, title);
-        ProgramState& p = Program();
+        ProgramState& p = program();
         p.settings.TKWZ = static_cast<qint16>(TKWZ);
         p.PanelMode = 1;
         m_panel->hide();
@@ -175,14 +175,14 @@ private slots:
 
         // The mini toolbar comes first, against the chat window's edge.
         QTRY_VERIFY_WITH_TIMEOUT(m_toolbar->isVisible(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(TKWZ == 0 ? FrameOf(m_toolbar.get()).left() == chat.right() + 1
-                                           : FrameOf(m_toolbar.get()).right() <= chat.left() + 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(TKWZ == 0 ? frameOf(m_toolbar.get()).left() == chat.right() + 1
+                                           : frameOf(m_toolbar.get()).right() <= chat.left() + 1, 5000);
 
         // Its "QQ表情" button brings the panel, flush against the chat window's frame.
         emit m_toolbar->UButton2->Click();
         QTRY_VERIFY_WITH_TIMEOUT(m_panel->isVisible(), 5000);
         const QPoint expected = TKWZ == 0 ? QPoint(chat.right() + 1, chat.top()) : QPoint(chat.left() - m_panel->width(), chat.top());
-        QTRY_COMPARE_WITH_TIMEOUT(FrameOf(m_panel.get()).topLeft(), expected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(m_panel.get()).topLeft(), expected, 5000);
         QVERIFY(!m_toolbar->isVisible());
         QCOMPARE(platform::windowSystem().foreground().title, title);
 
@@ -190,7 +190,7 @@ private slots:
         showCategoryOf(QStringLiteral("wave_anim.gif"));
         const int cell = cellOf(QStringLiteral("wave_anim.gif"));
         QVERIFY(cell >= 0);
-        const QString picture = *store::PathInsideLibrary(p.AppFolder, m_panel->listing().PageItems()[cell].picturePath);
+        const QString picture = *store::pathInsideLibrary(p.AppFolder, m_panel->listing().PageItems()[cell].picturePath);
         clickCell(cell);
         QTRY_COMPARE_WITH_TIMEOUT(ChatEvents(record, "paste").size(), 1, 10000);
         const QJsonObject paste = ChatEvents(record, "paste").first();
@@ -203,7 +203,7 @@ private slots:
 
     void excluded_title_hides_the_panel()
     {
-        Program().settings.TKWZ = 0;
+        program().settings.TKWZ = 0;
         QVERIFY(!startChat("TXGuiFoundation", "与王五聊天中", "330,120,420,520").isEmpty());
         emit m_toolbar->UButton2->Click();
         QTRY_VERIFY_WITH_TIMEOUT(m_panel->isVisible(), 5000);
@@ -215,7 +215,7 @@ private slots:
 
     void standalone_click_shows_the_notice_and_sends_no_keys()
     {
-        ProgramState& p = Program();
+        ProgramState& p = program();
         p.settings.TKWZ = 2;
         const QString record = startChat("TXGuiFoundation", "与赵六聊天中", "330,120,420,520");
         QVERIFY(!record.isEmpty());

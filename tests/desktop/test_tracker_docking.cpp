@@ -76,7 +76,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        ProgramState& p = Program();
+        ProgramState& p = program();
         p.settings.ExcludedTitles = BuiltInExcludedTitles;
         p.settings.TKWZ = 0;
         p.PanelMode = 2;
@@ -107,8 +107,8 @@ private slots:
     void docksFlushBesideTheChatFrame()
     {
         QFETCH(int, TKWZ);
-        Program().settings.TKWZ = TKWZ;
-        Program().PanelMode = 2;
+        program().settings.TKWZ = TKWZ;
+        program().PanelMode = 2;
         m_chatInfo = bringToFront(m_chat.title);
         QCOMPARE(m_chatInfo.className, QString("TXGuiFoundation"));
         const QRect chat = m_chatInfo.frame;
@@ -135,8 +135,8 @@ private slots:
     void toolbarStandsAtTheBottomCorner()
     {
         QFETCH(int, TKWZ);
-        Program().settings.TKWZ = TKWZ;
-        Program().PanelMode = 1;
+        program().settings.TKWZ = TKWZ;
+        program().PanelMode = 1;
         m_chatInfo = bringToFront(m_chat.title);
         const QRect chat = m_chatInfo.frame;
         const int x = TKWZ == 0 ? chat.x() + chat.width() : chat.x() - 25 + 1;
@@ -147,16 +147,16 @@ private slots:
 
     void anotherProgramInFrontHidesBoth()
     {
-        Program().settings.TKWZ = 0;
-        Program().PanelMode = 1;
+        program().settings.TKWZ = 0;
+        program().PanelMode = 1;
         bringToFront(m_chat.title);
         QTRY_VERIFY_WITH_TIMEOUT(m_toolbar.isVisible(), 5000);
-        Program().PanelMode = 2;
+        program().PanelMode = 2;
         QTRY_VERIFY_WITH_TIMEOUT(m_panel.isVisible(), 5000);
         QVERIFY(m_toolbar.isVisible());
         bringToFront(m_other.title);
         QTRY_VERIFY_WITH_TIMEOUT(!m_panel.isVisible() && !m_toolbar.isVisible(), 5000);
-        QVERIFY(!Program().PanelShown && !Program().ToolbarShown);
+        QVERIFY(!program().PanelShown && !program().ToolbarShown);
         // And the chat window brings the panel back in its place.
         bringToFront(m_chat.title);
         QTRY_VERIFY_WITH_TIMEOUT(m_panel.isVisible(), 5000);
@@ -166,8 +166,8 @@ private slots:
 
     void ownDialogInFrontLeavesThePanel()
     {
-        Program().settings.TKWZ = 0;
-        Program().PanelMode = 2;
+        program().settings.TKWZ = 0;
+        program().PanelMode = 2;
         const QRect chat = bringToFront(m_chat.title).frame;
         const QPoint docked(chat.x() + chat.width(), chat.y());
         QTRY_VERIFY_WITH_TIMEOUT(m_panel.isVisible(), 5000);
@@ -186,7 +186,7 @@ private slots:
             return !m_panel.isVisible() || frameOf(&m_panel).topLeft() != docked;
         }, 1000);
         QVERIFY(!disturbed);
-        QVERIFY(Program().PanelShown);
+        QVERIFY(program().PanelShown);
         QCOMPARE(platform::windowSystem().foreground().id, front.id);
     }
 

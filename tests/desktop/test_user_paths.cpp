@@ -174,11 +174,11 @@ class TestUserPaths : public QObject {
     // entry is, in screen pixels.
     QPoint entryOf(short kind, const QStringList& entries, const QString& entry, QPoint boxTopLeft)
     {
-        const MenuSpec spec = MenuSpecFor(kind);
+        const MenuSpec spec = menuSpecFor(kind);
         QList<QSize> sizes;
         for (const QString& text : entries)
             sizes << MenuBox::EntrySize(text);
-        const MenuPlacement placement = spec.flow ? LayOutFlow(spec.width, sizes) : LayOutVertical(spec.vertical, sizes);
+        const MenuPlacement placement = spec.flow ? layOutFlow(spec.width, sizes) : layOutVertical(spec.vertical, sizes);
         const int index = int(entries.indexOf(entry));
         if (index < 0)
             return {};
@@ -186,11 +186,11 @@ class TestUserPaths : public QObject {
     }
     QSize boxSize(short kind, const QStringList& entries)
     {
-        const MenuSpec spec = MenuSpecFor(kind);
+        const MenuSpec spec = menuSpecFor(kind);
         QList<QSize> sizes;
         for (const QString& text : entries)
             sizes << MenuBox::EntrySize(text);
-        const MenuPlacement placement = spec.flow ? LayOutFlow(spec.width, sizes) : LayOutVertical(spec.vertical, sizes);
+        const MenuPlacement placement = spec.flow ? layOutFlow(spec.width, sizes) : layOutVertical(spec.vertical, sizes);
         return {spec.width, placement.height};
     }
     QStringList categories()
@@ -206,19 +206,19 @@ class TestUserPaths : public QObject {
     void chooseCategory(const QString& name)
     {
         m_user.click(at(elementRect(skin::Form1, "Image5").center()));
-        m_user.click(entryOf(CategoryMenu, categories(), name, MenuSpecFor(CategoryMenu).position));
+        m_user.click(entryOf(CategoryMenu, categories(), name, menuSpecFor(CategoryMenu).position));
     }
     // Right click on a cell, then a click on entry `entry` of the item menu.
     QPoint itemMenuAt(int cell)
     {
         const QPoint click = PanelGrid::cellRect(cell).center();
         m_user.click(at(click), 3);
-        return ItemMenuPosition(click, boxSize(ItemMenu, ItemMenuEntries()), PanelSize);
+        return itemMenuPosition(click, boxSize(ItemMenu, itemMenuEntries()), PanelSize);
     }
     void itemCommand(int cell, const QString& entry)
     {
         const QPoint box = itemMenuAt(cell);
-        m_user.click(entryOf(ItemMenu, ItemMenuEntries(), entry, box));
+        m_user.click(entryOf(ItemMenu, itemMenuEntries(), entry, box));
     }
 
     // "移动到" in a cell's item menu opens the submenu of categories beside it; the hand goes
@@ -226,14 +226,14 @@ class TestUserPaths : public QObject {
     void moveToCategory(int cell, const QString& category)
     {
         const QPoint box = itemMenuAt(cell);
-        m_user.click(entryOf(ItemMenu, ItemMenuEntries(), "移动到", box));
+        m_user.click(entryOf(ItemMenu, itemMenuEntries(), "移动到", box));
         QStringList targets = categories();
         targets.removeAll(store::SeriesCategory);
         QList<QSize> sizes;
-        for (const QString& e : ItemMenuEntries())
+        for (const QString& e : itemMenuEntries())
             sizes << MenuBox::EntrySize(e);
-        const QPoint anchor = box + LayOutVertical(MenuSpecFor(ItemMenu).vertical, sizes).entries[2].topLeft();
-        const QPoint submenu = SubmenuPosition(anchor, boxSize(CategoryMenu, targets), PanelSize);
+        const QPoint anchor = box + layOutVertical(menuSpecFor(ItemMenu).vertical, sizes).entries[2].topLeft();
+        const QPoint submenu = submenuPosition(anchor, boxSize(CategoryMenu, targets), PanelSize);
         m_user.click(entryOf(CategoryMenu, targets, category, submenu));
     }
     std::optional<XUser::Window> message(int timeoutMs = 5000)
@@ -272,8 +272,8 @@ private slots:
         // The library Lumio will find: the default one, with a category of two pages added.
         const QString data = m_home.path() + "/data";
         m_folder = data + "/Lumio/";
-        QVERIFY(InstallDefaultLibrary(m_folder));
-        store::ShutdownLibrary();
+        QVERIFY(installDefaultLibrary(m_folder));
+        store::shutdownLibrary();
         const QString sample = value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
         const QString thumb = value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
         QVERIFY(!sample.isEmpty());
@@ -299,7 +299,7 @@ private slots:
             }
             tx.commit();
         }
-        store::SetSettingsPath(m_folder + "sys.ini");
+        store::setSettingsPath(m_folder + "sys.ini");
         store::IniWrite("set", "TKWZ", "0"); // docked on the right of the chat window
 
         // The site, on a free port.
@@ -509,7 +509,7 @@ private slots:
         const QString hovered = categoryOrder(TestCategory).at(8);
         const QRect cell = PanelGrid::cellRect(8);
         m_user.moveTo(at(QPoint(cell.right() - 2, cell.center().y())));
-        const QRect box(preview::BoxPosition(cell), QSize(103, 123));
+        const QRect box(preview::boxPosition(cell), QSize(103, 123));
         // The box is framed in green once the mouse has rested on the cell.
         QTRY_COMPARE_WITH_TIMEOUT(m_user.pixel(at(box.topLeft() + QPoint(2, 60))).name(), QStringLiteral("#869419"), 3000);
         // Half a cell lies between the cell and its box; a hand going for the box crosses it in
@@ -571,9 +571,9 @@ private slots:
     void character_tab_and_its_category_menu()
     {
         m_user.click(at(skin::Form1.captions[1].rect.center())); // 字符表情
-        const QStringList entries = CharacterCategoryEntries();
+        const QStringList entries = characterCategoryEntries();
         m_user.click(at(elementRect(skin::Form1, "Image5").center()));
-        m_user.click(entryOf(CharacterMenu, entries, "※箭头字符", MenuSpecFor(CharacterMenu).position));
+        m_user.click(entryOf(CharacterMenu, entries, "※箭头字符", menuSpecFor(CharacterMenu).position));
         const QString first = [&] {
             SQLite::Database d = db();
             SQLite::Statement q(d, "SELECT MC FROM TSZF WHERE FL=? ORDER BY ID LIMIT 1");
@@ -581,7 +581,7 @@ private slots:
             return q.executeStep() ? QString::fromStdString(q.getColumn(0).getString()) : QString();
         }();
         QVERIFY(!first.isEmpty());
-        const chars::Grid grid = chars::GridFor(QStringLiteral("箭头字符"));
+        const chars::Grid grid = chars::gridFor(QStringLiteral("箭头字符"));
         const QPointF cellCentre = QPointF(chars::SurfaceOrigin) + QPointF(grid.columnWidth() / 2, grid.rowHeight() / 2);
         const int before = int(pastes().size());
         m_user.click(at((cellCentre / chars::TwipsPerPixel).toPoint()));
@@ -593,19 +593,19 @@ private slots:
     void help_menu_opens_the_help_page()
     {
         m_user.click(at(skin::Form1.captions[4].rect.center())); // 帮助
-        m_user.click(entryOf(SystemMenu, SystemMenuEntries(), "使用帮助", MenuSpecFor(SystemMenu).position));
+        m_user.click(entryOf(SystemMenu, systemMenuEntries(), "使用帮助", menuSpecFor(SystemMenu).position));
         QTRY_VERIFY_WITH_TIMEOUT(lastOpened().endsWith("tool/bz.html"), 5000);
     }
 
     void content_link_menu_opens_the_page()
     {
-        const QList<ContentLink> links = ContentLinks(store::SiteBase(), store::IniRead("set", "QQGDNR"));
+        const QList<ContentLink> links = contentLinks(store::SiteBase(), store::IniRead("set", "QQGDNR"));
         QVERIFY(links.size() > 2);
         QStringList names;
         for (const ContentLink& link : links)
             names << link.name;
         m_user.click(at(skin::Form1.captions[3].rect.center())); // QQ资源
-        m_user.click(entryOf(ContentLinkMenu, names, links.at(2).name, MenuSpecFor(ContentLinkMenu).position));
+        m_user.click(entryOf(ContentLinkMenu, names, links.at(2).name, menuSpecFor(ContentLinkMenu).position));
         QTRY_COMPARE_WITH_TIMEOUT(lastOpened(), links.at(2).address, 5000);
     }
 
@@ -613,14 +613,14 @@ private slots:
     {
         m_user.click(at(skin::Form1.captions[2].rect.center())); // 小工具
         // The tab's page lies over the grid and the page controls; its cover hides the selector.
-        const QList<ToolLink> tools = ToolLinks(store::SiteBase(), store::IniRead("set", "QQGJFL"));
+        const QList<ToolLink> tools = toolLinks(store::SiteBase(), store::IniRead("set", "QQGJFL"));
         QStringList captions;
         for (const ToolLink& tool : tools)
             captions << tool.caption;
         const auto outside = std::find_if(tools.begin(), tools.end(), [](const ToolLink& t) { return !t.opensInside(); });
         QVERIFY(outside != tools.end());
         m_user.click(at(elementRect(skin::Form1, "Image5").center()));
-        m_user.click(entryOf(ToolMenu, captions, outside->caption, MenuSpecFor(ToolMenu).position));
+        m_user.click(entryOf(ToolMenu, captions, outside->caption, menuSpecFor(ToolMenu).position));
         QTRY_COMPARE_WITH_TIMEOUT(lastOpened(), outside->address, 5000);
         m_user.click(at(skin::Form1.captions[0].rect.center())); // back to the pictures
         QCOMPARE(sendCell(0), fileOf(categoryOrder(TestCategory).at(0)));
@@ -634,7 +634,7 @@ private slots:
         QVERIFY(m_site.waitForFinished(5000));
         const int opened = openedCount();
         m_user.click(at(skin::Form1.captions[4].rect.center())); // 帮助
-        m_user.click(entryOf(SystemMenu, SystemMenuEntries(), "使用帮助", MenuSpecFor(SystemMenu).position));
+        m_user.click(entryOf(SystemMenu, systemMenuEntries(), "使用帮助", menuSpecFor(SystemMenu).position));
         QVERIFY2(acknowledgeNotice(), "the help entry said nothing with the site down");
         QCOMPARE(openedCount(), opened);
         // And the panel goes on as before.
@@ -646,7 +646,7 @@ private slots:
     void display_mode_menu_docks_on_the_left()
     {
         m_user.click(at(elementRect(skin::Form1, "Image19").center()));
-        m_user.click(entryOf(DisplayModeMenu, DisplayModeEntries(), "左侧", MenuSpecFor(DisplayModeMenu).position));
+        m_user.click(entryOf(DisplayModeMenu, displayModeEntries(), "左侧", menuSpecFor(DisplayModeMenu).position));
         QTRY_COMPARE(store::IniRead("set", "TKWZ"), QStringLiteral("1"));
         // The new side takes effect when the chat window is in front again.
         m_user.click(chatRect().center());

@@ -53,28 +53,28 @@ private slots:
 
     void pagesLeaveTheLastCellEmpty()
     {
-        QCOMPARE(CellsFor(Faces), 36);
-        QCOMPARE(EntriesPerPage(Faces), 35);
-        QCOMPARE(CellsFor(Maths), 108);
-        QCOMPARE(EntriesPerPage(Maths), 107);
+        QCOMPARE(cellsFor(Faces), 36);
+        QCOMPARE(entriesPerPage(Faces), 35);
+        QCOMPARE(cellsFor(Maths), 108);
+        QCOMPARE(entriesPerPage(Maths), 107);
         // Page 2 of the faces starts with entry 36.
-        const PageRange second = EntriesOfPage(2, Faces);
+        const PageRange second = entriesOfPage(2, Faces);
         QCOMPARE(second.first, 36LL);
         QCOMPARE(second.last, 70LL);
-        QCOMPARE(EntriesOfPage(1, Maths).last, 107LL);
+        QCOMPARE(entriesOfPage(1, Maths).last, 107LL);
     }
 
-    void gridLines()
+    void gridLineLayout()
     {
-        const auto two = GridLines(GridFor(Faces));
+        const auto two = gridLines(gridFor(Faces));
         QCOMPARE(two.size(), 17 + 1);
         QCOMPARE(two.last(), QLineF(1970, 0, 1970, 5930)); // the dividing line
-        const auto six = GridLines(GridFor(Maths));
+        const auto six = gridLines(gridFor(Maths));
         QCOMPARE(six.size(), 17 + 5);
         QCOMPARE(six.first(), QLineF(0, 5930.0 / 18, 3940, 5930.0 / 18));
     }
 
-    void hitTest_data()
+    void hitTesting_data()
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QPointF>("point");
@@ -92,14 +92,14 @@ private slots:
         QTest::newRow("past the right edge stays in the grid") << Maths << QPointF(4100, 10) << 1 << 6 << 6;
         QTest::newRow("past the bottom stays in the grid") << Faces << QPointF(10, 6100) << 18 << 1 << 35;
     }
-    void hitTest()
+    void hitTesting()
     {
         QFETCH(QString, category);
         QFETCH(QPointF, point);
         QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(int, cell);
-        const Hit hit = HitTest(GridFor(category), point);
+        const Hit hit = hitTest(gridFor(category), point);
         QCOMPARE(hit.row, row);
         QCOMPARE(hit.column, column);
         QCOMPARE(hit.cell, cell);
@@ -107,18 +107,18 @@ private slots:
 
     void hoverFrame()
     {
-        const Grid six = GridFor(Maths);
+        const Grid six = gridFor(Maths);
         const double r = 5930.0 / 18;
         // An inner cell's frame reaches 10 twips into the row below.
-        const QRectF inner = HitTest(six, QPointF(700, 400)).frame;
+        const QRectF inner = hitTest(six, QPointF(700, 400)).frame;
         QCOMPARE(inner, QRectF(3940.0 / 6, r, 3940.0 / 6, r + 10));
         // In the last row it stops at the grid's bottom.
-        const QRectF last = HitTest(six, QPointF(700, 5900)).frame;
+        const QRectF last = hitTest(six, QPointF(700, 5900)).frame;
         QCOMPARE(last.height(), r);
         QCOMPARE(last.bottom(), 5930.0);
         // The last column's frame is narrower: 10 twips of six columns, 15 of two.
-        QCOMPARE(HitTest(six, QPointF(3900, 10)).frame.width(), 3940.0 / 6 - 10);
-        const QRectF right = HitTest(GridFor(Faces), QPointF(3000, 10)).frame;
+        QCOMPARE(hitTest(six, QPointF(3900, 10)).frame.width(), 3940.0 / 6 - 10);
+        const QRectF right = hitTest(gridFor(Faces), QPointF(3000, 10)).frame;
         QCOMPARE(right.left(), 1985.0);
         QCOMPARE(right.width(), 1970.0);
     }
@@ -126,16 +126,16 @@ private slots:
     void textIsCentredInItsCell()
     {
         // Six columns: cell width 657 and row height 329 once rounded.
-        QCOMPARE(TextPosition(GridFor(Maths), 7, QSizeF(300, 180)), QPointF(657 + 178.5, 329 + 74.5));
+        QCOMPARE(textPosition(gridFor(Maths), 7, QSizeF(300, 180)), QPointF(657 + 178.5, 329 + 74.5));
         // Two columns: entry 35 (n = 34) is the bottom-left cell.
-        QCOMPARE(TextPosition(GridFor(Faces), 34, QSizeF(970, 180)), QPointF(500, 17 * 329 + 74.5));
+        QCOMPARE(textPosition(gridFor(Faces), 34, QSizeF(970, 180)), QPointF(500, 17 * 329 + 74.5));
     }
 
     void tipOnOneLine()
     {
-        const Grid six = GridFor(Maths);
-        const Hit first = HitTest(six, QPointF(10, 10));
-        const TipLayout tip = LayOutTip(QStringLiteral("开心"), FixedAdvance, six, first, PanelTwips);
+        const Grid six = gridFor(Maths);
+        const Hit first = hitTest(six, QPointF(10, 10));
+        const TipLayout tip = layOutTip(QStringLiteral("开心"), FixedAdvance, six, first, PanelTwips);
         QVERIFY(!tip.wrapped);
         QCOMPARE(tip.glyphs, (QList<QPointF>{{60, 60}, {240, 60}}));
         QCOMPARE(tip.box, QRectF(260, 5930.0 / 18 + 1220, 480, 300));
@@ -143,23 +143,23 @@ private slots:
 
     void tipIsPushedLeftAtThePanelsEdge()
     {
-        const Grid six = GridFor(Maths);
-        const Hit lastColumn = HitTest(six, QPointF(3900, 10));
+        const Grid six = gridFor(Maths);
+        const Hit lastColumn = hitTest(six, QPointF(3900, 10));
         // Two characters still fit beside the cell ...
-        QCOMPARE(LayOutTip(QStringLiteral("开心"), FixedAdvance, six, lastColumn, PanelTwips).box.left(),
+        QCOMPARE(layOutTip(QStringLiteral("开心"), FixedAdvance, six, lastColumn, PanelTwips).box.left(),
                  5 * 3940.0 / 6 + 260);
         // ... six do not: the tip ends 200 twips short of the panel's right edge.
-        const TipLayout wide = LayOutTip(QStringLiteral("六个汉字宽度"), FixedAdvance, six, lastColumn, PanelTwips);
+        const TipLayout wide = layOutTip(QStringLiteral("六个汉字宽度"), FixedAdvance, six, lastColumn, PanelTwips);
         QCOMPARE(wide.box.width(), 60 + 6 * 180 + 60.0);
         QCOMPARE(wide.box.right(), PanelTwips - 200);
     }
 
     void longTipWraps()
     {
-        const Grid two = GridFor(Faces);
-        const Hit hit = HitTest(two, QPointF(3000, 700)); // row 3
+        const Grid two = gridFor(Faces);
+        const Hit hit = hitTest(two, QPointF(3000, 700)); // row 3
         const QString text = QString(25, QChar(0x4E00));
-        const TipLayout tip = LayOutTip(text, FixedAdvance, two, hit, PanelTwips);
+        const TipLayout tip = layOutTip(text, FixedAdvance, two, hit, PanelTwips);
         QVERIFY(tip.wrapped);
         QCOMPARE(tip.box.left(), 250.0);
         QCOMPARE(tip.box.width(), PanelTwips - 200);
@@ -184,14 +184,14 @@ private slots:
         QFETCH(bool, wrapped);
         const QString text = QStringLiteral("abc");
         const auto advance = [&](const QString& t) { return t == text ? textWidth : textWidth / 3; };
-        const Grid six = GridFor(Maths);
-        QCOMPARE(LayOutTip(text, advance, six, HitTest(six, QPointF(10, 10)), PanelTwips).wrapped, wrapped);
+        const Grid six = gridFor(Maths);
+        QCOMPARE(layOutTip(text, advance, six, hitTest(six, QPointF(10, 10)), PanelTwips).wrapped, wrapped);
     }
 
     void noTipWithoutDescription()
     {
-        const Grid six = GridFor(Maths);
-        const TipLayout tip = LayOutTip(QString(), FixedAdvance, six, HitTest(six, QPointF(10, 10)), PanelTwips);
+        const Grid six = gridFor(Maths);
+        const TipLayout tip = layOutTip(QString(), FixedAdvance, six, hitTest(six, QPointF(10, 10)), PanelTwips);
         QVERIFY(tip.characters.isEmpty());
         QVERIFY(tip.glyphs.isEmpty());
     }

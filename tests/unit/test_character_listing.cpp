@@ -45,7 +45,7 @@ class TestCharacterListing : public QObject {
 private slots:
     void init()
     {
-        ShutdownLibrary();
+        shutdownLibrary();
         m_path = m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentTestFunction()));
         QFile::remove(m_path);
         const LibraryScope library(m_path);
@@ -59,7 +59,7 @@ private slots:
         addCharacter(40, Faces, QStringLiteral("d"), QStringLiteral(""));
         addCharacter(50, Quoted, QStringLiteral("q"), QStringLiteral("引号"));
     }
-    void cleanup() { ShutdownLibrary(); }
+    void cleanup() { shutdownLibrary(); }
 
     void countsTheRowsOfOneCategory()
     {
@@ -112,7 +112,7 @@ private slots:
             QVERIFY(readCharacters(Faces, 1, 35).isEmpty());
         }
         // Without a scope there is no connection to read through.
-        ShutdownLibrary();
+        shutdownLibrary();
         QCOMPARE(countCharacters(Faces), 0);
         QVERIFY(readCharacters(Faces, 1, 35).isEmpty());
     }

@@ -64,7 +64,7 @@ class TestDialogRules : public QObject {
 private slots:
     void init()
     {
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
         const QString folder = m_tmp.path() + QStringLiteral("/lib%1/").arg(QRandomGenerator::global()->generate());
         m_library.emplace(folder + "dat.db");
         QVERIFY(*m_library);
@@ -88,7 +88,7 @@ private slots:
     void cleanup()
     {
         m_library.reset();
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void newCategory_data()
@@ -161,36 +161,36 @@ private slots:
         QFETCH(DialogStep, step);
         QFETCH(QStringList, changes);
         QFETCH(bool, refusedOnLeaving);
-        const auto item = ItemOfPanelCell(tagged(QString::number(idOf("d5"))));
+        const auto item = itemOfPanelCell(tagged(QString::number(idOf("d5"))));
         QVERIFY(item);
-        QCOMPARE(CheckLocateText(typed, listEnd), refusedOnLeaving ? LocateTargetErrorText : QString());
-        QCOMPARE(ConfirmLocate(db(), *item, typed, listEnd), step);
+        QCOMPARE(checkLocateText(typed, listEnd), refusedOnLeaving ? LocateTargetErrorText : QString());
+        QCOMPARE(confirmLocate(db(), *item, typed, listEnd), step);
         QCOMPARE(state(), withChanges(m_before, changes));
     }
 
     void locateSetupFromPanelCells()
     {
         // A series cover shows its place among the series.
-        auto item = ItemOfPanelCell(tagged("XL", "C"));
+        auto item = itemOfPanelCell(tagged("XL", "C"));
         QVERIFY(item);
-        LocateSetup setup = PrepareLocate(db(), *item, 5);
+        LocateSetup setup = prepareLocate(db(), *item, 5);
         QCOMPARE(setup.current, 3);
         QCOMPARE(setup.listEnd, 5);
-        QCOMPARE(ConfirmLocate(db(), *item, "1", setup.listEnd).changed, true);
+        QCOMPARE(confirmLocate(db(), *item, "1", setup.listEnd).changed, true);
         QCOMPARE(state().last(), QStringLiteral("系列: C[c1 c2] A[a1 a2 a3] B[b1] D[d1]"));
 
         // Keyword results mix lists: the bound is the picture's own category.
-        item = ItemOfPanelCell(tagged(QString::number(idOf("k2"))));
-        setup = PrepareLocate(db(), *item, 20, true);
+        item = itemOfPanelCell(tagged(QString::number(idOf("k2"))));
+        setup = prepareLocate(db(), *item, 20, true);
         QCOMPARE(setup.current, 2);
         QCOMPARE(setup.listEnd, 4);
-        QCOMPARE(ConfirmLocate(db(), *item, "4", setup.listEnd).notice, LocateTargetErrorText);
+        QCOMPARE(confirmLocate(db(), *item, "4", setup.listEnd).notice, LocateTargetErrorText);
 
         // An item gone meanwhile opens nothing; empty cells and odd tags name nothing.
-        QCOMPARE(PrepareLocate(db(), PictureById(999999), 61).current, 0);
-        QCOMPARE(ConfirmLocate(db(), PictureById(999999), "1", 61), (DialogStep{LocateFailedText, true, false}));
+        QCOMPARE(prepareLocate(db(), pictureById(999999), 61).current, 0);
+        QCOMPARE(confirmLocate(db(), pictureById(999999), "1", 61), (DialogStep{LocateFailedText, true, false}));
         for (const char* tag : {"", "abc", "-4", "0"})
-            QVERIFY2(!ItemOfPanelCell(tagged(tag)), tag);
+            QVERIFY2(!itemOfPanelCell(tagged(tag)), tag);
     }
 
     void rename_data()
@@ -242,13 +242,13 @@ private slots:
         for (const QString& named : items) {
             const QStringList f = named.split(QLatin1Char('|'));
             if (f[0] == "id")
-                refs.push_back(PictureById(f[1].toLongLong() ? f[1].toLongLong() : idOf(f[1])));
+                refs.push_back(pictureById(f[1].toLongLong() ? f[1].toLongLong() : idOf(f[1])));
             else if (f[0] == "cat")
-                refs.push_back(PictureAt(f[1], f[2].toInt()));
+                refs.push_back(pictureAt(f[1], f[2].toInt()));
             else if (f[0] == "ser")
-                refs.push_back(SeriesPictureAt(f[1], f[2].toInt()));
+                refs.push_back(seriesPictureAt(f[1], f[2].toInt()));
             else
-                refs.push_back(SeriesNamed(f[1]));
+                refs.push_back(seriesNamed(f[1]));
         }
         const QStringList big = rows("SELECT SM FROM TX WHERE FL='大' ORDER BY XH");
         QCOMPARE(Q_XGSM(db(), refs, text), step);
@@ -263,14 +263,14 @@ private slots:
         QCOMPARE(rows("SELECT SM FROM TX WHERE FL='大' ORDER BY XH"), expectedBig);
     }
 
-    void shownPicture()
+    void pictureShown()
     {
-        QCOMPARE(ShownPicture(db(), SeriesNamed("A")), QStringLiteral("FACE\\200903\\a1.gif"));
-        QCOMPARE(ShownPicture(db(), PictureAt("开心", 3)), QStringLiteral("FACE\\200903\\k3.gif"));
-        QCOMPARE(ShownPicture(db(), PictureById(999999)), QString());
+        QCOMPARE(shownPicture(db(), seriesNamed("A")), QStringLiteral("FACE\\200903\\a1.gif"));
+        QCOMPARE(shownPicture(db(), pictureAt("开心", 3)), QStringLiteral("FACE\\200903\\k3.gif"));
+        QCOMPARE(shownPicture(db(), pictureById(999999)), QString());
     }
 
-    void previewRect_data()
+    void previewPlacement_data()
     {
         QTest::addColumn<QSize>("natural");
         QTest::addColumn<QRect>("shown");
@@ -283,11 +283,11 @@ private slots:
         QTest::newRow("both too large, box-bound by height") << QSize(300, 250) << QRect(6, 0, 226, 188);
         QTest::newRow("no picture") << QSize(0, 0) << QRect();
     }
-    void previewRect()
+    void previewPlacement()
     {
         QFETCH(QSize, natural);
         QFETCH(QRect, shown);
-        QCOMPARE(PreviewRect(natural.width(), natural.height()), shown);
+        QCOMPARE(previewRect(natural.width(), natural.height()), shown);
     }
 
     void copyTexts_data()
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, site);
         QFETCH(QStringList, texts);
-        const CopyTexts t = CopyToTexts(url, site);
+        const CopyTexts t = copyToTexts(url, site);
         QCOMPARE((QStringList{t.address, t.forumCode, t.htmlCode}), texts);
     }
 };

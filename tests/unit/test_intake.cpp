@@ -39,17 +39,17 @@ private slots:
     {
         QFETCH(QSize, picture);
         QFETCH(QRect, placed);
-        QCOMPARE(FitRect(picture.width(), picture.height(), 39, 39), placed);
+        QCOMPARE(fitRect(picture.width(), picture.height(), 39, 39), placed);
     }
 
     void thumbnailDrawsFittedPictureOnWhite()
     {
-        const QImage t = MakeThumbnail(picture("wide.png", {200, 100}, "PNG"));
+        const QImage t = makeThumbnail(picture("wide.png", {200, 100}, "PNG"));
         QCOMPARE(t.size(), QSize(39, 39));
         QCOMPARE(QColor(t.pixel(19, 5)), QColor(Qt::white)); // above the drawn band
         QCOMPARE(QColor(t.pixel(19, 19)), QColor(Qt::red));
         // An unreadable file still gives a (blank) thumbnail.
-        const QImage blank = MakeThumbnail(m_dir.path() + "/missing.gif");
+        const QImage blank = makeThumbnail(m_dir.path() + "/missing.gif");
         QCOMPARE(QColor(blank.pixel(19, 19)), QColor(Qt::white));
     }
 
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(QString::fromStdString(
                      store::LibraryConnection().execAndGet("SELECT SM FROM TX WHERE XH=7").getString()),
                  QStringLiteral("it's 蓝"));
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 };
 

@@ -116,12 +116,12 @@ class TestLibrary : public QObject {
 private slots:
     void init()
     {
-        ShutdownLibrary();
+        shutdownLibrary();
         QVERIFY(m_dir.isValid());
         m_folder = m_dir.path() + QStringLiteral("/lib%1/").arg(QRandomGenerator::global()->generate());
         QDir().mkpath(m_folder);
     }
-    void cleanup() { ShutdownLibrary(); }
+    void cleanup() { shutdownLibrary(); }
 
     void upgradeNumbersCategoriesInCreationOrder()
     {
@@ -215,13 +215,13 @@ private slots:
         // What an interrupted listing of an older version leaves behind.
         db.exec("CREATE VIEW QTMP1 AS SELECT SM,XLMC FROM TX WHERE FL='开心'");
 
-        const auto covers = ReadSeriesCovers(1, ItemsPerPage);
+        const auto covers = readSeriesCovers(1, ItemsPerPage);
         QCOMPARE(covers.size(), size_t(2));
         QCOMPARE(covers[0].seriesName, QStringLiteral("先"));
         QCOMPARE(covers[1].seriesName, QStringLiteral("旧系列"));
         QCOMPARE(covers[1].description, QStringLiteral("旧一"));
         QCOMPARE(column("SELECT COUNT(*) FROM sqlite_master WHERE type='view'"), QStringList({"0"}));
-        QCOMPARE(CountSeries(), 2LL);
+        QCOMPARE(countSeries(), 2LL);
     }
 
     // The end of an operation: a transaction it left open is rolled back when the outermost scope
@@ -258,12 +258,12 @@ private slots:
             QVERIFY(library);
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("still running"));
             QVERIFY(!LibraryScope(otherPath));
-            QCOMPARE(LibraryFilePath(), libraryPath());
+            QCOMPARE(libraryFilePath(), libraryPath());
             QCOMPARE(library.db().execAndGet("SELECT COUNT(*) FROM TX").getInt(), 5);
         }
         const LibraryScope other(otherPath);
         QVERIFY(other);
-        QCOMPARE(LibraryFilePath(), otherPath);
+        QCOMPARE(libraryFilePath(), otherPath);
     }
 
     void pageCounts_data()
@@ -280,16 +280,16 @@ private slots:
     {
         QFETCH(long long, items);
         QFETCH(int, pages);
-        QCOMPARE(PagesFor(items), pages);
+        QCOMPARE(pagesFor(items), pages);
     }
 
     void emptyLibraryListsNothing()
     {
         const LibraryScope library(libraryPath());
         QVERIFY(library);
-        QCOMPARE(PagesFor(CountCategoryItems("开心")), 1);
-        QCOMPARE(PagesFor(CountSeries()), 1);
-        QVERIFY(ReadSeriesCovers(1, ItemsPerPage).empty());
+        QCOMPARE(pagesFor(countCategoryItems("开心")), 1);
+        QCOMPARE(pagesFor(countSeries()), 1);
+        QVERIFY(readSeriesCovers(1, ItemsPerPage).empty());
     }
 
     void textsAreStoredAsTyped()
@@ -303,13 +303,13 @@ private slots:
             addRow(db, {n, 1, "", 0, n});
         }
         for (const QString& n : names) {
-            QCOMPARE(CountCategoryItems(n), 1LL);
+            QCOMPARE(countCategoryItems(n), 1LL);
             SQLite::Statement q(db, "SELECT SM FROM TX WHERE FL=?");
             q.bind(1, s(n));
             QVERIFY(q.executeStep());
             QCOMPARE(QString::fromStdString(q.getColumn(0).getString()), n);
         }
-        QCOMPARE(CountCategoryItems("100"), 0LL);
+        QCOMPARE(countCategoryItems("100"), 0LL);
     }
 };
 

@@ -54,7 +54,7 @@ private slots:
         m_folder = m_tmp.path() + QStringLiteral("/lib%1/").arg(QRandomGenerator::global()->generate());
         QDir().mkpath(m_folder);
     }
-    void cleanup() { store::ShutdownLibrary(); }
+    void cleanup() { store::shutdownLibrary(); }
 
     void existingFileGetsTheSeriesIndex()
     {
@@ -78,13 +78,13 @@ private slots:
             QVERIFY(library);
             QCOMPARE(indexes(), QStringList({"TX_FL_XH", "TX_SERIES_XLMC_XH", "TX_TPID"}));
             QCOMPARE(library.db().execAndGet("PRAGMA user_version").getInt(), store::SchemaVersion);
-            QCOMPARE(store::CountSeries(), 2);
-            QCOMPARE(store::CountSeriesMembers(QStringLiteral("甲")), 2);
-            QCOMPARE(store::ReadSeriesMembers(QStringLiteral("甲"), 1, 54).at(1).description, QStringLiteral("甲二"));
+            QCOMPARE(store::countSeries(), 2);
+            QCOMPARE(store::countSeriesMembers(QStringLiteral("甲")), 2);
+            QCOMPARE(store::readSeriesMembers(QStringLiteral("甲"), 1, 54).at(1).description, QStringLiteral("甲二"));
             QCOMPARE(rows("SELECT SM FROM TX WHERE FL='大' ORDER BY XH"), QStringList({"d1", "d2"}));
         }
         // Opened again (another program, the next start): nothing left to change.
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
         const store::LibraryScope again(path());
         QVERIFY(again);
         QCOMPARE(indexes(), QStringList({"TX_FL_XH", "TX_SERIES_XLMC_XH", "TX_TPID"}));
@@ -102,15 +102,15 @@ private slots:
         }
 
         StatementLog log(library.db());
-        store::CountSeries();
-        store::CountSeriesMembers(QStringLiteral("甲"));
-        store::ReadSeriesMembers(QStringLiteral("甲"), 1, 54);
+        store::countSeries();
+        store::countSeriesMembers(QStringLiteral("甲"));
+        store::readSeriesMembers(QStringLiteral("甲"), 1, 54);
         using namespace editing;
-        QCOMPARE(Locate(library.db(), SeriesPictureAt(QStringLiteral("甲"), 3), 1), Outcome::Done);
-        QCOMPARE(MoveForward(library.db(), SeriesPictureAt(QStringLiteral("甲"), 2)).outcome, Outcome::Done);
-        QCOMPARE(MoveToCategory(library.db(), SeriesPictureAt(QStringLiteral("甲"), 1), QStringLiteral("大")),
+        QCOMPARE(locate(library.db(), seriesPictureAt(QStringLiteral("甲"), 3), 1), Outcome::Done);
+        QCOMPARE(moveForward(library.db(), seriesPictureAt(QStringLiteral("甲"), 2)).outcome, Outcome::Done);
+        QCOMPARE(moveToCategory(library.db(), seriesPictureAt(QStringLiteral("甲"), 1), QStringLiteral("大")),
                  Outcome::Done);
-        QCOMPARE(DeleteItems(library.db(), m_folder, {SeriesNamed(QStringLiteral("乙"))}, {}).outcome, Outcome::Done);
+        QCOMPARE(deleteItems(library.db(), m_folder, {seriesNamed(QStringLiteral("乙"))}, {}).outcome, Outcome::Done);
 
         int seen = 0;
         for (const QString& sql : log.texts) {

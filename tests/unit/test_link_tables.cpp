@@ -35,12 +35,12 @@ private slots:
         QFETCH(QString, disableSandbox);
         QFETCH(QString, flags);
         QFETCH(bool, starts);
-        QCOMPARE(BrowserEngineCanStart(root, disableSandbox, flags), starts);
+        QCOMPARE(browserEngineCanStart(root, disableSandbox, flags), starts);
     }
 
     void builtInTools()
     {
-        const auto tools = ToolLinks(Site, QString());
+        const auto tools = toolLinks(Site, QString());
         QCOMPARE(tools.size(), 7);
         QCOMPARE(tools.first().caption, QStringLiteral("※QQ强制聊天器"));
         QCOMPARE(tools.first().address, Site + QStringLiteral("Tool/qz.html"));
@@ -51,8 +51,8 @@ private slots:
         for (int i = 0; i < 7; ++i)
             QCOMPARE(tools.at(i).opensInside(), i < 5);
         // Stored as one text in the row syntax, the site written out in every row.
-        QCOMPARE(BuiltInToolList(Site).count(Site), 7);
-        QCOMPARE(BuiltInToolList(Site).split(QLatin1Char('|')).first(), QStringLiteral("QQ强制聊天器,") + Site +
+        QCOMPARE(builtInToolList(Site).count(Site), 7);
+        QCOMPARE(builtInToolList(Site).split(QLatin1Char('|')).first(), QStringLiteral("QQ强制聊天器,") + Site +
                                                                              QStringLiteral("Tool/qz.html,1"));
     }
 
@@ -84,23 +84,23 @@ private slots:
         QFETCH(QString, lastCaption);
         QFETCH(QString, lastAddress);
         QFETCH(bool, inside);
-        const auto tools = ToolLinks(Site, QQGJFL);
+        const auto tools = toolLinks(Site, QQGJFL);
         QCOMPARE(tools.size(), count);
         QCOMPARE(tools.last().caption, lastCaption);
         QCOMPARE(tools.last().address, lastAddress);
         QCOMPARE(tools.last().opensInside(), inside);
     }
 
-    void contentLinks()
+    void contentLinkTable()
     {
-        const auto builtIn = ContentLinks(Site, QString());
+        const auto builtIn = contentLinks(Site, QString());
         QStringList names;
         for (const auto& c : builtIn)
             names << c.name;
         QCOMPARE(names, (QStringList{"QQ头像", "QQ网名", "QQ皮肤", "QQ技巧", "QQ安全", "QQ贺卡", "QQ空间", "QQ非主流"}));
         QCOMPARE(builtIn.at(4).address, Site + QStringLiteral("Article/AnQuan/Index.html"));
 
-        const auto more = ContentLinks(Site, QStringLiteral("新闻,http://news.example/|游戏,http://games.example/"));
+        const auto more = contentLinks(Site, QStringLiteral("新闻,http://news.example/|游戏,http://games.example/"));
         QCOMPARE(more.size(), 10);
         QCOMPARE(more.at(8).name, QStringLiteral("新闻"));
         QCOMPARE(more.at(9).address, QStringLiteral("http://games.example/"));
@@ -124,7 +124,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, url);
-        const QUrl result = WebAddress(text);
+        const QUrl result = webAddress(text);
         QCOMPARE(result.isValid() ? result.toString() : QString(), url);
     }
 };

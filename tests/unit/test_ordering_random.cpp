@@ -23,7 +23,7 @@ class TestOrderingRandom : public QObject {
     SQLite::Database& db() { return store::LibraryConnection(); }
     int pick(int n) { return n > 0 ? static_cast<int>(m_rng.bounded(n)) : 0; }
 
-    int size(const ItemRef& list) { return ListSize(db(), list); }
+    int size(const ItemRef& list) { return listSize(db(), list); }
     int categorySize(const QString& c)
     {
         SQLite::Statement q(db(), "SELECT COUNT(*) FROM TX WHERE FL=?");
@@ -66,18 +66,18 @@ class TestOrderingRandom : public QObject {
         switch (pick(4)) {
         case 0: {
             const QStringList ids = rows("SELECT ID FROM TX");
-            return PictureById(ids.isEmpty() || pick(20) == 0 ? 999999 : ids[pick(ids.size())].toLongLong());
+            return pictureById(ids.isEmpty() || pick(20) == 0 ? 999999 : ids[pick(ids.size())].toLongLong());
         }
         case 1: {
             const QString c = m_categories[pick(m_categories.size())];
-            return PictureAt(c, pick(categorySize(c) + 2));
+            return pictureAt(c, pick(categorySize(c) + 2));
         }
         case 2: {
             const QString s = m_series[pick(m_series.size())];
-            return SeriesPictureAt(s, pick(seriesSize(s) + 2));
+            return seriesPictureAt(s, pick(seriesSize(s) + 2));
         }
         default:
-            return SeriesNamed(m_series[pick(m_series.size())]);
+            return seriesNamed(m_series[pick(m_series.size())]);
         }
     }
 
@@ -112,14 +112,14 @@ private slots:
                 const ItemRef item = anyItem();
                 const bool forward = op == 0;
                 const int listEnd = pick(2) ? size(item) + 1 : NoListEnd;
-                const MoveResult r = forward ? MoveForward(db(), item) : MoveBack(db(), item, listEnd);
+                const MoveResult r = forward ? moveForward(db(), item) : moveBack(db(), item, listEnd);
                 QVERIFY(r.outcome != Outcome::Failed);
                 QCOMPARE(membership(), before);
                 done += r.outcome == Outcome::Done;
                 what = forward ? "forward" : "back";
             } else if (op < 6) {
                 const ItemRef item = anyItem();
-                const Outcome o = Locate(db(), item, pick(size(item) + 2));
+                const Outcome o = locate(db(), item, pick(size(item) + 2));
                 QVERIFY(o != Outcome::Failed);
                 QCOMPARE(membership(), before);
                 done += o == Outcome::Done;
@@ -127,7 +127,7 @@ private slots:
             } else if (op < 8) {
                 QStringList targets = m_categories;
                 targets << store::SeriesCategory << "无";
-                const Outcome o = MoveToCategory(db(), anyItem(), targets[pick(targets.size())]);
+                const Outcome o = moveToCategory(db(), anyItem(), targets[pick(targets.size())]);
                 QVERIFY(o != Outcome::Failed);
                 const QStringList after = membership();
                 QCOMPARE(after.size(), before.size());
@@ -141,7 +141,7 @@ private slots:
                 std::vector<ItemRef> items;
                 for (int n = 1 + pick(3); n > 0; --n)
                     items.push_back(anyItem());
-                const DeleteResult r = DeleteItems(db(), folder, items, {});
+                const DeleteResult r = deleteItems(db(), folder, items, {});
                 QVERIFY(r.outcome != Outcome::Failed);
                 QCOMPARE(membership().size(), before.size() - r.rowsDeleted);
                 done += r.outcome == Outcome::Done;
@@ -158,7 +158,7 @@ private slots:
               static_cast<long long>(rows("SELECT COUNT(*) FROM TX").value(0).toLongLong()));
         // The run is worth something only when most operations really changed the library.
         QVERIFY2(done > 1000, qPrintable(QString::number(done)));
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 };
 

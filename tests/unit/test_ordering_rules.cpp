@@ -28,12 +28,12 @@ ItemRef ref(const QString& spec)
 {
     const QStringList f = spec.split(QLatin1Char('|'));
     if (f[0] == "id")
-        return PictureById(f[1].toLongLong() ? f[1].toLongLong() : idOf(f[1]));
+        return pictureById(f[1].toLongLong() ? f[1].toLongLong() : idOf(f[1]));
     if (f[0] == "cat")
-        return PictureAt(f[1], f[2].toInt());
+        return pictureAt(f[1], f[2].toInt());
     if (f[0] == "ser")
-        return SeriesPictureAt(f[1], f[2].toInt());
-    return SeriesNamed(f[1]);
+        return seriesPictureAt(f[1], f[2].toInt());
+    return seriesNamed(f[1]);
 }
 
 QString bigLine(const std::vector<int>& order)
@@ -81,7 +81,7 @@ class TestOrderingRules : public QObject {
 private slots:
     void init()
     {
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
         m_folder = m_tmp.path() + QStringLiteral("/lib%1/").arg(QRandomGenerator::global()->generate());
         m_library.emplace(m_folder + "dat.db");
         QVERIFY(*m_library);
@@ -109,7 +109,7 @@ private slots:
     void cleanup()
     {
         m_library.reset();
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void moveByOne_data()
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QStringList, changes);
         QFETCH(QString, neighbour);
 
-        const MoveResult r = forward ? MoveForward(db(), ref(item)) : MoveBack(db(), ref(item), listEnd);
+        const MoveResult r = forward ? moveForward(db(), ref(item)) : moveBack(db(), ref(item), listEnd);
         QCOMPARE(r.outcome, outcome);
         QCOMPARE(state(), withChanges(m_before, changes));
         QCOMPARE(invariantViolations(), QStringList());
@@ -176,11 +176,11 @@ private slots:
     {
         // Cell 0 of page 2 holds position 55; forward swaps it with 54, which lies on page 1.
         const long long moved = idOf("d55");
-        const MoveResult r = MoveForward(db(), PictureById(moved));
+        const MoveResult r = moveForward(db(), pictureById(moved));
         QCOMPARE(r.outcome, Outcome::Done);
         QCOMPARE(r.from, 55);
         QCOMPARE(r.to, 54);
-        const GridUpdate g = PlanGridUpdate(0, true);
+        const GridUpdate g = planGridUpdate(0, true);
         QCOMPARE(g.kind, GridUpdate::Kind::RefillFromNeighbour);
         QCOMPARE(g.cell, 0);
         QVERIFY(r.neighbour);
@@ -191,17 +191,17 @@ private slots:
         QCOMPARE(state(), withChanges(m_before, {bigLine(order)}));
 
         // The panel's cell now carries the neighbour's ID: forward again puts both back.
-        QCOMPARE(MoveForward(db(), PictureById(r.neighbour->id)).outcome, Outcome::Done);
+        QCOMPARE(moveForward(db(), pictureById(r.neighbour->id)).outcome, Outcome::Done);
         QCOMPARE(state(), m_before);
 
         // The editing window's cell keeps its position as tag: the same holds.
-        QCOMPARE(MoveForward(db(), PictureAt("大", 55)).outcome, Outcome::Done);
-        QCOMPARE(MoveForward(db(), PictureAt("大", 55)).outcome, Outcome::Done);
+        QCOMPARE(moveForward(db(), pictureAt("大", 55)).outcome, Outcome::Done);
+        QCOMPARE(moveForward(db(), pictureAt("大", 55)).outcome, Outcome::Done);
         QCOMPARE(state(), m_before);
 
         // Back from the last cell of page 1 brings position 55 onto it.
-        const MoveResult b = MoveBack(db(), PictureAt("大", 54), 61);
-        QCOMPARE(PlanGridUpdate(53, false).kind, GridUpdate::Kind::RefillFromNeighbour);
+        const MoveResult b = moveBack(db(), pictureAt("大", 54), 61);
+        QCOMPARE(planGridUpdate(53, false).kind, GridUpdate::Kind::RefillFromNeighbour);
         QCOMPARE(b.neighbour->description, QStringLiteral("d55"));
         QCOMPARE(b.neighbour->position, 54);
     }
@@ -224,13 +224,13 @@ private slots:
         QFETCH(bool, forward);
         QFETCH(bool, exchange);
         QFETCH(int, other);
-        const GridUpdate g = PlanGridUpdate(cell, forward);
+        const GridUpdate g = planGridUpdate(cell, forward);
         QCOMPARE(g.kind == GridUpdate::Kind::ExchangeCells, exchange);
         QCOMPARE(g.cell, cell);
         QCOMPARE(g.otherCell, other);
     }
 
-    void locate_data()
+    void locating_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("target");
@@ -256,13 +256,13 @@ private slots:
         QTest::newRow("56 to 5 across pages") << "id|d56" << 5 << D << QStringList{bigLine(order)};
         QTest::newRow("gone") << "series|Z" << 1 << Outcome::NotFound << QStringList();
     }
-    void locate()
+    void locating()
     {
         QFETCH(QString, item);
         QFETCH(int, target);
         QFETCH(Outcome, outcome);
         QFETCH(QStringList, changes);
-        QCOMPARE(Locate(db(), ref(item), target), outcome);
+        QCOMPARE(editing::locate(db(), ref(item), target), outcome);
         QCOMPARE(state(), withChanges(m_before, changes));
         QCOMPARE(invariantViolations(), QStringList());
     }
@@ -291,7 +291,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(LocateTarget::Kind, kind);
         QFETCH(int, value);
-        const LocateTarget t = CheckLocateTarget(typed, 61); // a list of 60
+        const LocateTarget t = checkLocateTarget(typed, 61); // a list of 60
         QCOMPARE(t.kind, kind);
         QCOMPARE(t.value, value);
     }
@@ -299,23 +299,23 @@ private slots:
     void locateDialogConfirm()
     {
         // Refused or empty text runs nothing; a valid one locates.
-        QVERIFY(!Q_DW(db(), PictureAt("开心", 5), "", 6));
-        QVERIFY(!Q_DW(db(), PictureAt("开心", 5), "6", 6));
+        QVERIFY(!Q_DW(db(), pictureAt("开心", 5), "", 6));
+        QVERIFY(!Q_DW(db(), pictureAt("开心", 5), "6", 6));
         QCOMPARE(state(), m_before);
-        QCOMPARE(Q_DW(db(), PictureAt("开心", 5), " 2", 6), Outcome::Done);
+        QCOMPARE(Q_DW(db(), pictureAt("开心", 5), " 2", 6), Outcome::Done);
         QCOMPARE(state(), withChanges(m_before, {"开心: k1 k5 k2 k3 k4"}));
 
         // What the dialog shows and how far the target may go, for each kind of cell.
-        QCOMPARE(CurrentPosition(db(), PictureById(idOf("k5"))), 2);
-        QCOMPARE(CurrentPosition(db(), SeriesNamed(Quoted)), 3);
-        QCOMPARE(CurrentPosition(db(), SeriesPictureAt("A", 2)), 2);
-        QCOMPARE(CurrentPosition(db(), PictureById(999999)), 0);
-        QCOMPARE(ListSize(db(), PictureById(idOf("d7"))), 60);
-        QCOMPARE(ListSize(db(), SeriesNamed("B")), 3);
-        QCOMPARE(ListSize(db(), PictureById(idOf("a1"))), 3);
+        QCOMPARE(currentPosition(db(), pictureById(idOf("k5"))), 2);
+        QCOMPARE(currentPosition(db(), seriesNamed(Quoted)), 3);
+        QCOMPARE(currentPosition(db(), seriesPictureAt("A", 2)), 2);
+        QCOMPARE(currentPosition(db(), pictureById(999999)), 0);
+        QCOMPARE(listSize(db(), pictureById(idOf("d7"))), 60);
+        QCOMPARE(listSize(db(), seriesNamed("B")), 3);
+        QCOMPARE(listSize(db(), pictureById(idOf("a1"))), 3);
     }
 
-    void moveToCategory_data()
+    void movingToCategory_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("target");
@@ -344,18 +344,18 @@ private slots:
         QTest::newRow("into a category that does not exist") << "id|k1" << "无" << Outcome::Refused << QStringList();
         QTest::newRow("gone") << "cat|开心|9" << "伤心" << Outcome::NotFound << QStringList();
     }
-    void moveToCategory()
+    void movingToCategory()
     {
         QFETCH(QString, item);
         QFETCH(QString, target);
         QFETCH(Outcome, outcome);
         QFETCH(QStringList, changes);
-        QCOMPARE(MoveToCategory(db(), ref(item), target), outcome);
+        QCOMPARE(moveToCategory(db(), ref(item), target), outcome);
         QCOMPARE(state(), withChanges(m_before, changes));
         QCOMPARE(invariantViolations(), QStringList()); // also: a moved-out picture no longer names its series
     }
 
-    void deleteItems_data()
+    void deletingItems_data()
     {
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("changes");
@@ -381,7 +381,7 @@ private slots:
                                                           << QStringList{seriesLine("B[b1] " + Quoted + "[c1 c2]")}
                                                           << QStringList{"a1", "a2", "a3"};
     }
-    void deleteItems()
+    void deletingItems()
     {
         QFETCH(QStringList, items);
         QFETCH(QStringList, changes);
@@ -390,7 +390,7 @@ private slots:
         for (const auto& i : items)
             refs.push_back(ref(i));
         int asked = 0;
-        const DeleteResult r = DeleteItems(db(), m_folder, refs, [&] { return ++asked > 0; });
+        const DeleteResult r = deleteItems(db(), m_folder, refs, [&] { return ++asked > 0; });
         QCOMPARE(asked, 1);
         QCOMPARE(r.outcome, Outcome::Done);
         QCOMPARE(r.rowsDeleted, removed.size());
@@ -406,7 +406,7 @@ private slots:
 
     void deleteAnsweredNoChangesNothing()
     {
-        const DeleteResult r = DeleteItems(db(), m_folder, {PictureById(idOf("k1")), SeriesNamed("A")},
+        const DeleteResult r = deleteItems(db(), m_folder, {pictureById(idOf("k1")), seriesNamed("A")},
                                            [] { return false; });
         QCOMPARE(r.outcome, Outcome::Unchanged);
         QCOMPARE(state(), m_before);
@@ -439,9 +439,9 @@ private slots:
                 q.exec();
             }
         }
-        const DeleteResult r = DeleteItems(db(), m_folder,
-                                           {PictureById(idOf("x0")), PictureById(idOf("x1")),
-                                            PictureById(idOf("x2")), PictureById(idOf("x3"))},
+        const DeleteResult r = deleteItems(db(), m_folder,
+                                           {pictureById(idOf("x0")), pictureById(idOf("x1")),
+                                            pictureById(idOf("x2")), pictureById(idOf("x3"))},
                                            {});
         QCOMPARE(r.outcome, Outcome::Done);
         QCOMPARE(r.rowsDeleted, 4);
@@ -452,15 +452,15 @@ private slots:
         QCOMPARE(r.filesRemoved, QStringList());
         QCOMPARE(state(), withChanges(m_before, {"伤心: s1 s2 x4"}));
 
-        const DeleteResult last = DeleteItems(db(), m_folder, {PictureById(idOf("x4"))}, {});
+        const DeleteResult last = deleteItems(db(), m_folder, {pictureById(idOf("x4"))}, {});
         QCOMPARE(last.filesRemoved, QStringList{m_folder + "mFACE/shared.gif"});
         QVERIFY(!QFile::exists(m_folder + "mFACE/shared.gif"));
 
-        QCOMPARE(PathInsideLibrary(m_folder, "FACE\\200903\\a.gif"), m_folder + "FACE/200903/a.gif");
-        QCOMPARE(PathInsideLibrary(m_folder, "FACE\\..\\dat.db"), m_folder + "dat.db");
-        QVERIFY(!PathInsideLibrary(m_folder, "FACE\\..\\..\\x.gif"));
-        QVERIFY(!PathInsideLibrary(m_folder, ""));
-        QVERIFY(!PathInsideLibrary("", "FACE\\a.gif"));
+        QCOMPARE(pathInsideLibrary(m_folder, "FACE\\200903\\a.gif"), m_folder + "FACE/200903/a.gif");
+        QCOMPARE(pathInsideLibrary(m_folder, "FACE\\..\\dat.db"), m_folder + "dat.db");
+        QVERIFY(!pathInsideLibrary(m_folder, "FACE\\..\\..\\x.gif"));
+        QVERIFY(!pathInsideLibrary(m_folder, ""));
+        QVERIFY(!pathInsideLibrary("", "FACE\\a.gif"));
     }
 
     void failedOperationLeavesEverything()
@@ -468,16 +468,16 @@ private slots:
         // The step that closes a gap fails: what ran before it in the same operation is undone.
         db().exec("CREATE TRIGGER no_close BEFORE UPDATE OF XH ON TX WHEN NEW.XH = OLD.XH - 1 "
                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        QCOMPARE(MoveToCategory(db(), PictureById(idOf("k2")), "伤心"), Outcome::Failed);
+        QCOMPARE(moveToCategory(db(), pictureById(idOf("k2")), "伤心"), Outcome::Failed);
         QCOMPARE(state(), m_before);
-        const DeleteResult r = DeleteItems(db(), m_folder, {PictureById(idOf("k2"))}, {});
+        const DeleteResult r = deleteItems(db(), m_folder, {pictureById(idOf("k2"))}, {});
         QCOMPARE(r.outcome, Outcome::Failed);
         QCOMPARE(r.filesRemoved, QStringList());
         QCOMPARE(state(), m_before);
         QVERIFY(filesOf("k2"));
         db().exec("DROP TRIGGER no_close");
         db().exec("CREATE TRIGGER no_order BEFORE UPDATE OF XLXH ON TX BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        QCOMPARE(DeleteItems(db(), m_folder, {SeriesNamed("A")}, {}).outcome, Outcome::Failed);
+        QCOMPARE(deleteItems(db(), m_folder, {seriesNamed("A")}, {}).outcome, Outcome::Failed);
         QCOMPARE(state(), m_before);
         QVERIFY(filesOf("a1"));
     }

@@ -61,7 +61,7 @@ class TestPanelArranging : public QObject {
 private slots:
     void init()
     {
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
         m_folder = m_dir.path() + QStringLiteral("/%1/").arg(QRandomGenerator::global()->generate());
         QDir().mkpath(m_folder);
         m_library.emplace(m_folder + QStringLiteral("dat.db"));
@@ -88,24 +88,24 @@ private slots:
         m_arranging.reset();
         m_listing.reset();
         m_library.reset();
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void moveByOneInACategory()
     {
         m_listing->ShowCategory(QStringLiteral("动物"));
         using Kind = PanelListing::MoveFollow::Kind;
-        const auto forward = m_arranging->MoveByOne(1, true);
+        const auto forward = m_arranging->moveByOne(1, true);
         QVERIFY(forward);
         QCOMPARE(forward->kind, Kind::Exchanged);
         QCOMPARE(order("动物"), QStringList({"a2", "a1", "a3"}));
         QCOMPARE(shown(), QStringList({"a2", "a1", "a3"}));
 
         // The first cannot go forward, the last of the list not back, an empty cell nowhere.
-        QVERIFY(!m_arranging->MoveByOne(0, true));
-        QVERIFY(!m_arranging->MoveByOne(2, false));
-        QVERIFY(!m_arranging->MoveByOne(3, false));
-        QVERIFY(!m_arranging->MoveByOne(-1, true));
+        QVERIFY(!m_arranging->moveByOne(0, true));
+        QVERIFY(!m_arranging->moveByOne(2, false));
+        QVERIFY(!m_arranging->moveByOne(3, false));
+        QVERIFY(!m_arranging->moveByOne(-1, true));
         QCOMPARE(order("动物"), QStringList({"a2", "a1", "a3"}));
     }
 
@@ -116,7 +116,7 @@ private slots:
         m_view.box = QStringLiteral("a1");
         QVERIFY(m_listing->StartSearch().isEmpty());
         QCOMPARE(shown(), QStringList({"a1"}));
-        const auto back = m_arranging->MoveByOne(0, false);
+        const auto back = m_arranging->moveByOne(0, false);
         QVERIFY(back);
         QCOMPARE(back->kind, PanelListing::MoveFollow::Kind::Reload);
         QCOMPARE(order("动物"), QStringList({"a2", "a1", "a3"}));
@@ -125,16 +125,16 @@ private slots:
     void coversActOnTheWholeSeries()
     {
         QCOMPARE(shown(), QStringList({"s1m1", "s2m1"}));
-        const editing::ItemRef cover = PanelArranging::ItemIn(m_listing->PageItems()[0]);
+        const editing::ItemRef cover = PanelArranging::itemIn(m_listing->PageItems()[0]);
         QCOMPARE(cover.kind, editing::ItemRef::Kind::Series);
         QCOMPARE(cover.list, QStringLiteral("series1"));
-        const auto back = m_arranging->MoveByOne(0, false);
+        const auto back = m_arranging->moveByOne(0, false);
         QVERIFY(back);
         QCOMPARE(rows("SELECT XLMC||':'||XLXH FROM TX WHERE XLXH>0 GROUP BY XLMC ORDER BY XLXH"),
                  QStringList({"series2:1", "series1:2"}));
 
         // Deleting a cover deletes every member, files included.
-        QVERIFY(m_arranging->Delete(1, [] { return true; }));
+        QVERIFY(m_arranging->deleteItem(1, [] { return true; }));
         QCOMPARE(rows("SELECT SM FROM TX WHERE XLMC='series1'"), QStringList());
         QVERIFY(!QFile::exists(m_folder + QStringLiteral("FACE/200903/s1m2.gif")));
         QVERIFY(QFile::exists(m_folder + QStringLiteral("FACE/200903/s2m1.gif")));
@@ -142,25 +142,25 @@ private slots:
 
     void moveToCategoryAndTargets()
     {
-        QCOMPARE(m_arranging->MoveTargets(), QStringList({"动物", "植物"}));
+        QCOMPARE(m_arranging->moveTargets(), QStringList({"动物", "植物"}));
         m_listing->ShowCategory(QStringLiteral("动物"));
-        QVERIFY(m_arranging->MoveToCategory(0, QStringLiteral("植物")));
+        QVERIFY(m_arranging->moveToCategory(0, QStringLiteral("植物")));
         QCOMPARE(order("植物"), QStringList({"p1", "a1"}));
         QCOMPARE(order("动物"), QStringList({"a2", "a3"}));
-        QVERIFY(!m_arranging->MoveToCategory(5, QStringLiteral("植物")));
+        QVERIFY(!m_arranging->moveToCategory(5, QStringLiteral("植物")));
     }
 
     void deleteOnlyAfterYes()
     {
         m_listing->ShowCategory(QStringLiteral("动物"));
         int asked = 0;
-        QVERIFY(!m_arranging->Delete(0, [&] { return ++asked, false; }));
+        QVERIFY(!m_arranging->deleteItem(0, [&] { return ++asked, false; }));
         QCOMPARE(asked, 1);
         QCOMPARE(order("动物"), QStringList({"a1", "a2", "a3"}));
-        QVERIFY(m_arranging->Delete(0, [] { return true; }));
+        QVERIFY(m_arranging->deleteItem(0, [] { return true; }));
         QCOMPARE(order("动物"), QStringList({"a2", "a3"}));
         QVERIFY(!QFile::exists(m_folder + QStringLiteral("FACE/200903/a1.gif")));
-        QVERIFY(!m_arranging->Delete(10, [] { return true; }));
+        QVERIFY(!m_arranging->deleteItem(10, [] { return true; }));
     }
 };
 

@@ -127,7 +127,7 @@ class TestPanelListing : public QObject {
 private slots:
     void init()
     {
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
         QVERIFY(m_dir.isValid());
         m_path = m_dir.path() + QStringLiteral("/%1/dat.db").arg(QRandomGenerator::global()->generate());
         m_library.emplace(m_path);
@@ -141,7 +141,7 @@ private slots:
     {
         m_listing.reset();
         m_library.reset();
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void categoryPages_data()
@@ -480,9 +480,9 @@ private slots:
         m_listing->ShowCategory("开心");
         using Kind = PanelListing::MoveFollow::Kind;
         auto move = [&](int cell, bool forward) {
-            const auto item = editing::PictureById(m_listing->PageItems()[cell].tag.toLongLong());
-            const auto moved = forward ? editing::MoveForward(db(), item)
-                                       : editing::MoveBack(db(), item, m_listing->state().ListEnd);
+            const auto item = editing::pictureById(m_listing->PageItems()[cell].tag.toLongLong());
+            const auto moved = forward ? editing::moveForward(db(), item)
+                                       : editing::moveBack(db(), item, m_listing->state().ListEnd);
             return m_listing->FollowMove(cell, forward, moved);
         };
 

@@ -53,8 +53,8 @@ private slots:
         QFETCH(QSize, natural);
         QFETCH(QSize, fitted);
         QFETCH(QPoint, topLeft);
-        QCOMPARE(FitPicture(natural), fitted);
-        const QRect placed = PicturePlacement(fitted);
+        QCOMPARE(fitPicture(natural), fitted);
+        const QRect placed = picturePlacement(fitted);
         QCOMPARE(placed.topLeft(), topLeft);
         QCOMPARE(placed.size(), fitted);
         // Centred in the box-wide square at the top, to the pixel.
@@ -78,8 +78,8 @@ private slots:
     {
         QFETCH(int, cell);
         QFETCH(QPoint, position);
-        const QRect square = CellSquare(cell);
-        const QPoint at = BoxPosition(square);
+        const QRect square = cellSquare(cell);
+        const QPoint at = boxPosition(square);
         QCOMPARE(at, position);
         const QRect box(at, BoxSize);
         QVERIFY(QRect(QPoint(0, 0), PanelSize).contains(box));
@@ -88,9 +88,9 @@ private slots:
 
     void cellSquares()
     {
-        QCOMPARE(CellSquare(0), QRect(14, 77, 39, 39));
-        QCOMPARE(CellSquare(7), QRect(58, 121, 39, 39));
-        QCOMPARE(CellSquare(53), QRect(234, 429, 39, 39));
+        QCOMPARE(cellSquare(0), QRect(14, 77, 39, 39));
+        QCOMPARE(cellSquare(7), QRect(58, 121, 39, 39));
+        QCOMPARE(cellSquare(53), QRect(234, 429, 39, 39));
     }
 
     void captionCutsThenShowsEntitiesAsBlanks_data()
@@ -109,7 +109,7 @@ private slots:
     {
         QFETCH(QString, description);
         QFETCH(QString, caption);
-        QCOMPARE(CaptionText(description), caption);
+        QCOMPARE(captionText(description), caption);
     }
 
     void tipOnOneLineOrWrapped_data()
@@ -134,7 +134,7 @@ private slots:
         QFETCH(int, cell);
         QFETCH(QRect, box);
         QFETCH(int, lines);
-        const TipLayout tip = LayOutTip(description, FixedAdvance, CellSquare(cell));
+        const TipLayout tip = layOutTip(description, FixedAdvance, cellSquare(cell));
         QCOMPARE(tip.box, box);
         QCOMPARE(tip.lines, lines);
         QCOMPARE(tip.wrapped, lines > 1);
@@ -149,14 +149,14 @@ private slots:
 
     void tipLinesWrapAfter22Characters()
     {
-        const TipLayout tip = LayOutTip(Repeat("一", 30), FixedAdvance, CellSquare(0));
+        const TipLayout tip = layOutTip(Repeat("一", 30), FixedAdvance, cellSquare(0));
         QCOMPARE(tip.glyphs.at(21), QPoint(4 + 21 * 12, 4));
         QCOMPARE(tip.glyphs.at(22), QPoint(4, 16));
     }
 
     void emptyDescriptionHasNoTip()
     {
-        QCOMPARE(LayOutTip(QString(), FixedAdvance, CellSquare(0)).lines, 0);
+        QCOMPARE(layOutTip(QString(), FixedAdvance, cellSquare(0)).lines, 0);
     }
 
     void copyKeyBuffer_data()

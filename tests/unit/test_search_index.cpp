@@ -39,7 +39,7 @@ QList<long long> likeScan(const QString& keyword)
 QList<long long> searched(const QString& keyword, int first = 1, int last = 1 << 30)
 {
     QList<long long> ids;
-    const SearchResult r = SearchDescriptions(keyword, first, last);
+    const SearchResult r = searchDescriptions(keyword, first, last);
     for (const auto& item : r.items)
         ids << item.id;
     return ids;
@@ -102,7 +102,7 @@ class TestSearchIndex : public QObject {
     {
         for (const QString& k : keywords(seed)) {
             const QList<long long> expected = likeScan(k);
-            QVERIFY2(SearchDescriptions(k, 1, 0).total == expected.size(), qPrintable(k));
+            QVERIFY2(searchDescriptions(k, 1, 0).total == expected.size(), qPrintable(k));
             QVERIFY2(searched(k) == expected, qPrintable(k));
         }
     }
@@ -112,7 +112,7 @@ class TestSearchIndex : public QObject {
 private slots:
     void init()
     {
-        ShutdownLibrary();
+        shutdownLibrary();
         m_path = m_dir.path() + QStringLiteral("/%1/dat.db").arg(QRandomGenerator::global()->generate());
         m_library.emplace(m_path);
         QVERIFY(*m_library);
@@ -120,7 +120,7 @@ private slots:
     void cleanup()
     {
         m_library.reset();
-        ShutdownLibrary();
+        shutdownLibrary();
     }
 
     void answersLikeAPlainScan()
@@ -153,7 +153,7 @@ private slots:
     void indexesRowsOfAnOlderFile()
     {
         m_library.reset();
-        ShutdownLibrary();
+        shutdownLibrary();
         {
             // A file written before the search index existed.
             SQLite::Database old(m_path.toStdString(), SQLite::OPEN_READWRITE);

@@ -36,7 +36,7 @@ private slots:
     void init()
     {
         m_ini = m_dir.path() + QStringLiteral("/sys%1.ini").arg(QRandomGenerator::global()->generate());
-        SetSettingsPath(m_ini);
+        setSettingsPath(m_ini);
     }
 
     void straightConversion_data()
@@ -57,7 +57,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(std::optional<qint16>, expected);
-        QCOMPARE(ToInt16Setting(text), expected);
+        QCOMPARE(toInt16Setting(text), expected);
     }
 
     void leadingNumberConversion_data()
@@ -77,7 +77,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, expected);
-        QCOMPARE(int(LeadingNumberToInt16(text)), expected);
+        QCOMPARE(int(leadingNumberToInt16(text)), expected);
     }
 
     void readWriteRoundTrip()
@@ -142,7 +142,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not writing .*XTQD"));
         QVERIFY(!IniFile(m_ini).write("set", "XTQD", "1"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not writing .*TKWZ"));
-        lumio::ChooseDisplayMode(1);
+        lumio::chooseDisplayMode(1);
 
         if (bytes.isEmpty()) {
             QVERIFY(QFileInfo::exists(m_ini + "/kept"));
@@ -158,7 +158,7 @@ private slots:
 
     void missingFileMeansDefaults()
     {
-        const lumio::AppSettings s = lumio::LoadAppSettings();
+        const lumio::AppSettings s = lumio::loadAppSettings();
         QCOMPARE(s.TKWZ, qint16(0));
         QCOMPARE(s.TCTS, qint16(0));
         QCOMPARE(s.GXRQ, QString());
@@ -169,7 +169,7 @@ private slots:
     void startupReadsAndConverts()
     {
         writeFile("[set]\nTKWZ= 2\nXTGX=abc\nTCTS=1.6\nTCXX=2.5\nJMXZ=1.6\nGXRQ=2009-5-19\n");
-        const lumio::AppSettings s = lumio::LoadAppSettings();
+        const lumio::AppSettings s = lumio::loadAppSettings();
         QCOMPARE(s.TKWZ, qint16(2));
         QCOMPARE(s.XTGX, qint16(0));
         QCOMPARE(s.TCTS, qint16(2));
@@ -180,10 +180,10 @@ private slots:
 
     void excludedTitlesTakeQQGLAtNextStart()
     {
-        const lumio::AppSettings running = lumio::LoadAppSettings();
+        const lumio::AppSettings running = lumio::loadAppSettings();
         IniWrite("set", "QQGL", "群公告,讨论组");
         QCOMPARE(running.ExcludedTitles, lumio::BuiltInExcludedTitles);
-        const lumio::AppSettings next = lumio::LoadAppSettings();
+        const lumio::AppSettings next = lumio::loadAppSettings();
         QCOMPARE(next.ExcludedTitles, lumio::BuiltInExcludedTitles + ",群公告,讨论组");
     }
 
@@ -195,14 +195,14 @@ private slots:
         const QString program = "/opt/my lumio/Lumio";
         QVERIFY(!desktop.autoStartEnabled());
 
-        QCOMPARE(lumio::ToggleAutoStart(s, program), true);
+        QCOMPARE(lumio::toggleAutoStart(s, program), true);
         QCOMPARE(IniRead("set", "XTQD"), QStringLiteral("1"));
         QVERIFY(desktop.autoStartEnabled());
         QFile entry(platform::XdgDesktop::autoStartFile());
         QVERIFY(entry.open(QIODevice::ReadOnly));
         QVERIFY(entry.readAll().contains("Exec=\"/opt/my lumio/Lumio\""));
 
-        QCOMPARE(lumio::ToggleAutoStart(s, program), false);
+        QCOMPARE(lumio::toggleAutoStart(s, program), false);
         QCOMPARE(s.XTQD, qint16(0));
         QCOMPARE(IniRead("set", "XTQD"), QStringLiteral("0"));
         QVERIFY(!desktop.autoStartEnabled());
@@ -212,7 +212,7 @@ private slots:
     void siteAddressesHaveDefaults()
     {
         QCOMPARE(SiteBase(), site::DefaultSiteBase);
-        QCOMPARE(AccessCode().size(), 12);
+        QCOMPARE(accessCode().size(), 12);
         IniWrite("site", "SiteBase", "http://127.0.0.1:9/x");
         QCOMPARE(SiteBase(), QStringLiteral("http://127.0.0.1:9/x/"));
     }

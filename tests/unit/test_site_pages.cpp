@@ -14,7 +14,7 @@ class TestSitePages : public QObject {
     Q_OBJECT
 
 private slots:
-    void needsSite_data()
+    void whichAddressesNeedTheSite_data()
     {
         QTest::addColumn<QString>("site");
         QTest::addColumn<QString>("address");
@@ -31,12 +31,12 @@ private slots:
         QTest::newRow("beside a site folder") << "http://h.example/box/" << "http://h.example/boxes/x.html" << false;
         QTest::newRow("no address") << site << QString() << false;
     }
-    void needsSite()
+    void whichAddressesNeedTheSite()
     {
         QFETCH(QString, site);
         QFETCH(QString, address);
         QFETCH(bool, needs);
-        QCOMPARE(NeedsSite(QUrl(address), QUrl(site)), needs);
+        QCOMPARE(lumio::needsSite(QUrl(address), QUrl(site)), needs);
     }
 
     void shippedCopy_data()
@@ -64,9 +64,9 @@ private slots:
         QFETCH(QString, site);
         QFETCH(QString, address);
         QFETCH(QString, copy);
-        const QUrl found = ShippedToolPage(QUrl(address), QUrl(site));
+        const QUrl found = shippedToolPage(QUrl(address), QUrl(site));
         QCOMPARE(found, copy.isEmpty() ? QUrl() : QUrl(copy));
-        QCOMPARE(IsShippedToolPage(found), !copy.isEmpty());
+        QCOMPARE(isShippedToolPage(found), !copy.isEmpty());
     }
 
     // Every page of the site that the tool menu and the help entries name is shipped, and each is a
@@ -75,24 +75,24 @@ private slots:
     {
         const QString site = QStringLiteral("http://127.0.0.1:8765/");
         QStringList pages;
-        for (const ToolLink& tool : ToolLinks(site, QString()))
+        for (const ToolLink& tool : toolLinks(site, QString()))
             pages << tool.address;
-        for (const SystemMenuEntry& entry : SystemMenuTable())
+        for (const SystemMenuEntry& entry : systemMenuTable())
             if (entry.page.startsWith(QLatin1String("tool/"), Qt::CaseInsensitive))
                 pages << site + entry.page;
         QCOMPARE(pages.size(), 9);
         QStringList shipped;
         for (const QString& page : pages) {
-            const QUrl copy = ShippedToolPage(QUrl(page), QUrl(site));
+            const QUrl copy = shippedToolPage(QUrl(page), QUrl(site));
             QVERIFY2(copy.isValid(), qPrintable(page));
             shipped << copy.fileName();
         }
         shipped.sort(Qt::CaseInsensitive);
-        QStringList names = ShippedToolPageNames();
+        QStringList names = shippedToolPageNames();
         names.sort(Qt::CaseInsensitive);
         QCOMPARE(shipped, names);
         for (const QString& name : names) {
-            const QByteArray bytes = ShippedToolPageBytes(name);
+            const QByteArray bytes = shippedToolPageBytes(name);
             QStringDecoder utf8(QStringDecoder::Utf8);
             const QString text = utf8(bytes);
             QVERIFY2(!utf8.hasError(), qPrintable(name));
@@ -101,8 +101,8 @@ private slots:
             // The site would put its address in for this mark; a shipped page must not need it.
             QVERIFY2(!text.contains(QLatin1String("{{SITE}}")), qPrintable(name));
         }
-        QVERIFY(ShippedToolPageBytes(QStringLiteral("QZ.HTML")) == ShippedToolPageBytes(QStringLiteral("qz.html")));
-        QVERIFY(ShippedToolPageBytes(QStringLiteral("../skin/skin.qrc")).isEmpty());
+        QVERIFY(shippedToolPageBytes(QStringLiteral("QZ.HTML")) == shippedToolPageBytes(QStringLiteral("qz.html")));
+        QVERIFY(shippedToolPageBytes(QStringLiteral("../skin/skin.qrc")).isEmpty());
     }
 };
 

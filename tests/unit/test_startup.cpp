@@ -81,15 +81,15 @@ private slots:
             return QByteArray();
         };
         QStringList got;
-        for (const auto& [name, value] : SoftwareRenderingEnvironment(current))
+        for (const auto& [name, value] : softwareRenderingEnvironment(current))
             got << QString::fromUtf8(name + '=' + value);
         QCOMPARE(got, set);
     }
 
     void init()
     {
-        store::ShutdownLibrary();
-        ReleaseSingleInstance();
+        store::shutdownLibrary();
+        releaseSingleInstance();
     }
 
     void commandLine_data()
@@ -109,37 +109,37 @@ private slots:
         QFETCH(QString, text);
         QFETCH(StartMode, mode);
         QFETCH(QString, picture);
-        const CommandLineDecision d = DecideCommandLine(text);
+        const CommandLineDecision d = decideCommandLine(text);
         QCOMPARE(d.mode, mode);
         QCOMPARE(d.picturePath, picture);
-        QCOMPARE(CommandLineText({"Lumio", "C:\\my", "pic.gif"}), QStringLiteral("C:\\my pic.gif"));
+        QCOMPARE(commandLineText({"Lumio", "C:\\my", "pic.gif"}), QStringLiteral("C:\\my pic.gif"));
     }
 
     void appFolderIsPortableOnlyWithSettingsBesideProgram()
     {
         const QString exe = m_dir.path() + "/portable";
         QDir().mkpath(exe);
-        QCOMPARE(ComputeAppFolder(exe, m_dir.path() + "/user"), m_dir.path() + "/user/");
+        QCOMPARE(computeAppFolder(exe, m_dir.path() + "/user"), m_dir.path() + "/user/");
         QFile ini(exe + "/sys.ini");
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.close();
-        QCOMPARE(ComputeAppFolder(exe, m_dir.path() + "/user"), exe + "/");
+        QCOMPARE(computeAppFolder(exe, m_dir.path() + "/user"), exe + "/");
     }
 
-    void versionRecordText()
+    void versionRecord()
     {
-        QCOMPARE(VersionRecordText(2, 0, 160), QStringLiteral("2.0160"));
-        QCOMPARE(VersionRecordText(3, 12, 5), QStringLiteral("3.125"));
+        QCOMPARE(versionRecordText(2, 0, 160), QStringLiteral("2.0160"));
+        QCOMPARE(versionRecordText(3, 12, 5), QStringLiteral("3.125"));
     }
 
     void firstStartCreatesTheLibraryFolder()
     {
         const QString user = m_dir.path() + "/first";
         WindowLog log;
-        QCOMPARE(RunEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
+        QCOMPARE(runEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
         QCOMPARE(log.opened, QStringList({"tray window", "tray icon", "panel hidden"}));
         const QString folder = user + "/";
-        QCOMPARE(Program().AppFolder, folder);
+        QCOMPARE(program().AppFolder, folder);
 
         for (const char* f : {"dat.db", "sys.ini", "Images/smLoad.gif", "Images/LOAD.GIF", "Images/tb.ico"})
             QVERIFY2(QFileInfo::exists(folder + f), f);
@@ -197,7 +197,7 @@ private slots:
         blocker.close();
 
         WindowLog first;
-        QCOMPARE(RunEntryProcedure(optionsFor(user), first.windows()), EntryResult::Running);
+        QCOMPARE(runEntryProcedure(optionsFor(user), first.windows()), EntryResult::Running);
         QCOMPARE(first.opened, QStringList({"tray window", "tray icon", "panel hidden"}));
         {
             const store::LibraryScope library(user + "/dat.db");
@@ -209,10 +209,10 @@ private slots:
         QVERIFY(m_desktop.location != user + "/dat.db");
 
         QVERIFY(QFile::remove(user + "/FACE"));
-        ReleaseSingleInstance();
-        store::ShutdownLibrary();
+        releaseSingleInstance();
+        store::shutdownLibrary();
         WindowLog second;
-        QCOMPARE(RunEntryProcedure(optionsFor(user), second.windows()), EntryResult::Running);
+        QCOMPARE(runEntryProcedure(optionsFor(user), second.windows()), EntryResult::Running);
         const store::LibraryScope library(user + "/dat.db");
         QVERIFY(library);
         QCOMPARE(scalar("SELECT COUNT(*) FROM FL"), 29LL);
@@ -232,10 +232,10 @@ private slots:
         f.write(junk);
         f.close();
 
-        QVERIFY(!NeedsFirstStart(user + "/"));
+        QVERIFY(!needsFirstStart(user + "/"));
         WindowLog log;
-        QCOMPARE(RunEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
-        store::ShutdownLibrary();
+        QCOMPARE(runEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
+        store::shutdownLibrary();
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), junk);
     }
@@ -244,7 +244,7 @@ private slots:
     {
         const QString user = m_dir.path() + "/second";
         WindowLog first;
-        QCOMPARE(RunEntryProcedure(optionsFor(user), first.windows()), EntryResult::Running);
+        QCOMPARE(runEntryProcedure(optionsFor(user), first.windows()), EntryResult::Running);
         store::IniWrite("UPDATE", "VER", "1.5");
 
         // An update file dropped meanwhile is merged by the second start, which then ends.
@@ -256,7 +256,7 @@ private slots:
                      "'FACE\\200903\\u.gif',1)");
         }
         WindowLog second;
-        QCOMPARE(RunEntryProcedure(optionsFor(user), second.windows()), EntryResult::AlreadyRunning);
+        QCOMPARE(runEntryProcedure(optionsFor(user), second.windows()), EntryResult::AlreadyRunning);
         QCOMPARE(second.opened, QStringList());
         QVERIFY(!QFileInfo::exists(user + "/gxData.db"));
         const store::LibraryScope library(user + "/dat.db");
@@ -264,9 +264,9 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM TX WHERE SM='更新来的'"), 1LL);
 
         // Once the first instance is gone, a start runs normally and still leaves VER alone.
-        ReleaseSingleInstance();
+        releaseSingleInstance();
         WindowLog third;
-        QCOMPARE(RunEntryProcedure(optionsFor(user), third.windows()), EntryResult::Running);
+        QCOMPARE(runEntryProcedure(optionsFor(user), third.windows()), EntryResult::Running);
         QCOMPARE(store::IniRead("UPDATE", "VER"), QStringLiteral("1.5"));
     }
 
@@ -284,9 +284,9 @@ private slots:
         QFETCH(QString, window);
         const QString user = m_dir.path() + "/single";
         // Another instance holds the lock: the single-window modes open anyway.
-        QVERIFY(AcquireSingleInstance(user + "/"));
+        QVERIFY(acquireSingleInstance(user + "/"));
         WindowLog log;
-        QCOMPARE(RunEntryProcedure(optionsFor(user, commandLine), log.windows()), EntryResult::SingleWindow);
+        QCOMPARE(runEntryProcedure(optionsFor(user, commandLine), log.windows()), EntryResult::SingleWindow);
         QCOMPARE(log.opened, QStringList({window}));
     }
 
@@ -296,7 +296,7 @@ private slots:
         QDir().mkpath(user);
         store::IniFile(user + "/sys.ini").write("set", "TKWZ", "2");
         WindowLog log;
-        QCOMPARE(RunEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
+        QCOMPARE(runEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
         QCOMPARE(log.opened.last(), QStringLiteral("panel shown"));
     }
 };

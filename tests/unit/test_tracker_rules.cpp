@@ -54,7 +54,7 @@ private slots:
         QFETCH(bool, hide);
         QFETCH(Place, place);
         QFETCH(bool, remember);
-        const TrackerStep s = DecideTrackerStep({cls, title, frame}, 0, BuiltInExcludedTitles, panelMode);
+        const TrackerStep s = decideTrackerStep({cls, title, frame}, 0, BuiltInExcludedTitles, panelMode);
         QCOMPARE(s.hidePanel, hide);
         QCOMPARE(s.hideToolbar, hide);
         QCOMPARE(s.place, place);
@@ -78,35 +78,35 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QRect, frame);
         for (int panelMode : {1, 2}) {
-            const TrackerStep s = DecideTrackerStep({cls, title, frame, true}, 0, BuiltInExcludedTitles, panelMode);
+            const TrackerStep s = decideTrackerStep({cls, title, frame, true}, 0, BuiltInExcludedTitles, panelMode);
             QVERIFY(!s.hidePanel && !s.hideToolbar);
             QCOMPARE(s.place, Place::Nothing);
             QVERIFY(!s.rememberChat);
         }
         // Standalone still keeps the toolbar away.
-        QVERIFY(DecideTrackerStep({cls, title, frame, true}, 2, BuiltInExcludedTitles, 2).hideToolbar);
+        QVERIFY(decideTrackerStep({cls, title, frame, true}, 2, BuiltInExcludedTitles, 2).hideToolbar);
         // The same window of another program is judged by its class and title.
-        const TrackerStep other = DecideTrackerStep({cls, title, frame, false}, 0, BuiltInExcludedTitles, 2);
+        const TrackerStep other = decideTrackerStep({cls, title, frame, false}, 0, BuiltInExcludedTitles, 2);
         QVERIFY(other.hidePanel || other.place != Place::Nothing || other.rememberChat);
     }
 
     void everyExcludedTitleHides()
     {
         for (const QString& entry : BuiltInExcludedTitles.split(QLatin1Char(','))) {
-            const TrackerStep s = DecideTrackerStep({ChatClass, entry + "xyz", Chat}, 0, BuiltInExcludedTitles, 1);
+            const TrackerStep s = decideTrackerStep({ChatClass, entry + "xyz", Chat}, 0, BuiltInExcludedTitles, 1);
             QVERIFY2(s.hidePanel && s.place == Place::Nothing, qPrintable(entry));
         }
         // Prefixes only, and case matters.
-        QCOMPARE(DecideTrackerStep({ChatClass, "我和QQ2009", Chat}, 0, BuiltInExcludedTitles, 1).place, Place::MiniToolbar);
-        QCOMPARE(DecideTrackerStep({ChatClass, "qq登录", Chat}, 0, BuiltInExcludedTitles, 1).place, Place::MiniToolbar);
+        QCOMPARE(decideTrackerStep({ChatClass, "我和QQ2009", Chat}, 0, BuiltInExcludedTitles, 1).place, Place::MiniToolbar);
+        QCOMPARE(decideTrackerStep({ChatClass, "qq登录", Chat}, 0, BuiltInExcludedTitles, 1).place, Place::MiniToolbar);
         // A prefix added through the settings, and an empty entry that matches everything.
-        QVERIFY(DecideTrackerStep({ChatClass, "群公告", Chat}, 0, BuiltInExcludedTitles + ",群公告", 1).hidePanel);
+        QVERIFY(decideTrackerStep({ChatClass, "群公告", Chat}, 0, BuiltInExcludedTitles + ",群公告", 1).hidePanel);
         QVERIFY(QQ_GL("a,,b", "anything"));
     }
 
     void standaloneOnlyHidesTheToolbar()
     {
-        const TrackerStep s = DecideTrackerStep({ChatClass, "张三", Chat}, 2, BuiltInExcludedTitles, 2);
+        const TrackerStep s = decideTrackerStep({ChatClass, "张三", Chat}, 2, BuiltInExcludedTitles, 2);
         QVERIFY(s.hideToolbar);
         QVERIFY(!s.hidePanel);
         QCOMPARE(s.place, Place::Nothing);
@@ -115,14 +115,14 @@ private slots:
     void positions()
     {
         const QSize panel(287, 500), toolbar(40, 120);
-        QCOMPARE(PanelPosition(Chat, 0, panel), std::optional<QPoint>(QPoint(600, 50)));
-        QCOMPARE(PanelPosition(Chat, 1, panel), std::optional<QPoint>(QPoint(100 - 287, 50)));
-        QCOMPARE(ToolbarPosition(Chat, 0, toolbar), std::optional<QPoint>(QPoint(600, 450 - 120 - 20)));
-        QCOMPARE(ToolbarPosition(Chat, 1, toolbar), std::optional<QPoint>(QPoint(100 - 40 + 1, 310)));
-        QCOMPARE(PanelPosition(Chat, 2, panel), std::nullopt);
-        QCOMPARE(PanelPosition(QRect(0, 0, 260, 400), 0, panel), std::nullopt);
-        QCOMPARE(PanelPosition(QRect(0, 0, 261, 170), 0, panel), std::nullopt);
-        QCOMPARE(ToolbarPosition(QRect(0, 0, 261, 171), 0, toolbar), std::optional<QPoint>(QPoint(261, 31)));
+        QCOMPARE(panelPosition(Chat, 0, panel), std::optional<QPoint>(QPoint(600, 50)));
+        QCOMPARE(panelPosition(Chat, 1, panel), std::optional<QPoint>(QPoint(100 - 287, 50)));
+        QCOMPARE(toolbarPosition(Chat, 0, toolbar), std::optional<QPoint>(QPoint(600, 450 - 120 - 20)));
+        QCOMPARE(toolbarPosition(Chat, 1, toolbar), std::optional<QPoint>(QPoint(100 - 40 + 1, 310)));
+        QCOMPARE(panelPosition(Chat, 2, panel), std::nullopt);
+        QCOMPARE(panelPosition(QRect(0, 0, 260, 400), 0, panel), std::nullopt);
+        QCOMPARE(panelPosition(QRect(0, 0, 261, 170), 0, panel), std::nullopt);
+        QCOMPARE(toolbarPosition(QRect(0, 0, 261, 171), 0, toolbar), std::optional<QPoint>(QPoint(261, 31)));
     }
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// A library folder for the character page tests: Program() points at it, and TSZF holds the rows
+// A library folder for the character page tests: program() points at it, and TSZF holds the rows
 // the tests ask for.
 
 #include "common/store/Library.h"
@@ -18,15 +18,15 @@ namespace character_library {
 // A fresh library folder under `root`, with the settings file beside the library.
 inline QString UseFreshLibrary(const QString& root)
 {
-    store::ShutdownLibrary();
+    store::shutdownLibrary();
     const QString folder = root + QStringLiteral("/%1/").arg(QRandomGenerator::global()->generate());
     QDir().mkpath(folder);
-    auto& program = lumio::Program();
+    auto& program = lumio::program();
     program.AppFolder = folder;
     program.LibraryPath = folder + QStringLiteral("dat.db");
     program.SettingsPath = folder + QStringLiteral("sys.ini");
     program.settings = lumio::AppSettings();
-    store::SetSettingsPath(program.SettingsPath);
+    store::setSettingsPath(program.SettingsPath);
     return folder;
 }
 
@@ -35,7 +35,7 @@ inline QString UseFreshLibrary(const QString& root)
 inline void AddCharacters(const QString& category, int count, const QString& prefix,
                           const QList<int>& withoutDescription = {})
 {
-    const store::LibraryScope library(lumio::Program().LibraryPath);
+    const store::LibraryScope library(lumio::program().LibraryPath);
     QVERIFY(library);
     auto& db = store::LibraryConnection();
     SQLite::Transaction t(db);

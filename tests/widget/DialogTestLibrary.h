@@ -1,6 +1,6 @@
 #pragma once
 // A library folder for the dialog tests: a real library file that the dialogs open through
-// Program(), a few categories, pictures and series, and helpers to press skin buttons and to
+// program(), a few categories, pictures and series, and helpers to press skin buttons and to
 // answer the yes/no box.
 
 #include "../unit/OrderingFixture.h"
@@ -19,8 +19,8 @@ namespace dialog_test {
 inline void makeLibrary(const QTemporaryDir& dir)
 {
     using namespace ordering_fixture;
-    store::ShutdownLibrary();
-    auto& program = lumio::Program();
+    store::shutdownLibrary();
+    auto& program = lumio::program();
     program.AppFolder = dir.path() + QStringLiteral("/lib%1/").arg(QRandomGenerator::global()->generate());
     program.LibraryPath = program.AppFolder + QStringLiteral("dat.db");
     const store::LibraryScope library(program.LibraryPath);

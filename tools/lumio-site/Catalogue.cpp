@@ -10,7 +10,7 @@ namespace site {
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char separator)
+std::vector<std::string> split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
     std::string::size_type start = 0;
@@ -25,13 +25,13 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 // Descriptions travel inside ":"-separated records joined by "<->" and "|": those characters
 // must not reach the reply.
-std::string CleanDescription(std::string text)
+std::string cleanDescription(std::string text)
 {
     std::replace_if(text.begin(), text.end(), [](char c) { return c == ':' || c == '|' || c == '<' || c == '>'; }, ' ');
     return text;
 }
 
-std::string FormatDate(int yyyymmdd)
+std::string formatDate(int yyyymmdd)
 {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", yyyymmdd / 10000, yyyymmdd / 100 % 100,
@@ -41,7 +41,7 @@ std::string FormatDate(int yyyymmdd)
 
 } // namespace
 
-std::optional<std::int64_t> ParseInteger(const std::string& text)
+std::optional<std::int64_t> parseInteger(const std::string& text)
 {
     std::int64_t value = 0;
     const char* begin = text.data();
@@ -52,22 +52,22 @@ std::optional<std::int64_t> ParseInteger(const std::string& text)
     return value;
 }
 
-std::optional<int> ParseDate(const std::string& text)
+std::optional<int> parseDate(const std::string& text)
 {
     const char separator = text.find('/') != std::string::npos ? '/' : '-';
-    const auto parts = Split(text, separator);
+    const auto parts = split(text, separator);
     if (parts.size() != 3)
         return std::nullopt;
-    const auto year = ParseInteger(parts[0]);
-    const auto month = ParseInteger(parts[1]);
-    const auto day = ParseInteger(parts[2]);
+    const auto year = parseInteger(parts[0]);
+    const auto month = parseInteger(parts[1]);
+    const auto day = parseInteger(parts[2]);
     if (!year || !month || !day || *year < 1900 || *year > 9999 || *month < 1 || *month > 12 || *day < 1
         || *day > 31 || parts[1].size() > 2 || parts[2].size() > 2)
         return std::nullopt;
     return static_cast<int>(*year * 10000 + *month * 100 + *day);
 }
 
-bool IsSeriesCategory(int category)
+bool isSeriesCategory(int category)
 {
     return category == 60 || category == 161;
 }
@@ -89,11 +89,11 @@ void Catalogue::load()
             line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
-        const auto fields = Split(line, '\t');
+        const auto fields = split(line, '\t');
         CatalogueItem item;
-        const auto id = fields.size() == 5 ? ParseInteger(fields[0]) : std::nullopt;
-        const auto category = fields.size() == 5 ? ParseInteger(fields[1]) : std::nullopt;
-        const auto published = fields.size() == 5 ? ParseDate(fields[2]) : std::nullopt;
+        const auto id = fields.size() == 5 ? parseInteger(fields[0]) : std::nullopt;
+        const auto category = fields.size() == 5 ? parseInteger(fields[1]) : std::nullopt;
+        const auto published = fields.size() == 5 ? parseDate(fields[2]) : std::nullopt;
         if (!id || !category || !published || fields[4].empty()) {
             std::fprintf(stderr, "%s:%d: not a catalogue record, left out\n", m_file.c_str(), number);
             continue;
@@ -101,8 +101,8 @@ void Catalogue::load()
         item.id = *id;
         item.category = static_cast<int>(*category);
         item.published = *published;
-        item.description = CleanDescription(fields[3]);
-        for (auto& picture : Split(fields[4], '|')) {
+        item.description = cleanDescription(fields[3]);
+        for (auto& picture : split(fields[4], '|')) {
             if (!picture.empty() && picture.find(':') == std::string::npos)
                 item.pictures.push_back(picture);
         }
@@ -131,7 +131,7 @@ void Catalogue::save() const
     std::ofstream out(m_file, std::ios::trunc);
     out << "# id\tcategory\tpublished\tdescription\tpictures (month/name, joined by |)\n";
     for (const auto& item : m_items) {
-        out << item.id << '\t' << item.category << '\t' << FormatDate(item.published) << '\t'
+        out << item.id << '\t' << item.category << '\t' << formatDate(item.published) << '\t'
             << item.description << '\t';
         for (std::size_t i = 0; i < item.pictures.size(); ++i)
             out << (i ? "|" : "") << item.pictures[i];
@@ -155,7 +155,7 @@ std::vector<const CatalogueItem*> Catalogue::newItems(const FeedQuery& query) co
             continue;
         if (query.upDate && item.published <= *query.upDate)
             continue;
-        if (query.lastId && IsSeriesCategory(item.category) && item.id <= *query.lastId)
+        if (query.lastId && isSeriesCategory(item.category) && item.id <= *query.lastId)
             continue;
         found.push_back(&item);
     }
@@ -185,7 +185,7 @@ std::string Catalogue::answer(const FeedQuery& query) const
         // The publication date rides between the description and the pictures, where the
         // client skips fields.
         reply << item.id << ':' << item.category << ':' << item.description << ':'
-              << FormatDate(item.published) << ':';
+              << formatDate(item.published) << ':';
         if (item.pictures.size() == 1) {
             reply << "/BiaoQin/UploadFiles_1237/" << item.pictures.front();
         } else {

@@ -33,12 +33,12 @@ struct FeedQuery {
 };
 
 // "2009-3-25" or "2009/03/25" as yyyymmdd; nothing for anything else.
-std::optional<int> ParseDate(const std::string& text);
+std::optional<int> parseDate(const std::string& text);
 // A whole decimal integer, optionally negative; nothing for anything else.
-std::optional<std::int64_t> ParseInteger(const std::string& text);
+std::optional<std::int64_t> parseInteger(const std::string& text);
 
 // Series pictures come under these two ids; 161 also marks the newest series picture.
-bool IsSeriesCategory(int category);
+bool isSeriesCategory(int category);
 
 class Catalogue {
 public:

@@ -10,7 +10,7 @@ namespace site {
 
 namespace {
 
-std::string Lower(std::string text)
+std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -18,21 +18,21 @@ std::string Lower(std::string text)
 }
 
 // The entry of folder whose name is name, exactly or else without regard to case.
-std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& name)
+std::optional<fs::path> findEntry(const fs::path& folder, const std::string& name)
 {
     std::error_code error;
     const fs::path exact = folder / name;
     if (fs::exists(exact, error))
         return exact;
-    const std::string wanted = Lower(name);
+    const std::string wanted = lower(name);
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (Lower(it->path().filename().string()) == wanted)
+        if (lower(it->path().filename().string()) == wanted)
             return it->path();
     }
     return std::nullopt;
 }
 
-bool IsInside(const fs::path& file, const fs::path& root)
+bool isInside(const fs::path& file, const fs::path& root)
 {
     std::error_code error;
     const fs::path real = fs::canonical(file, error);
@@ -72,7 +72,7 @@ Resolved ContentFolder::resolve(const std::string& requestPath) const
 
     fs::path current = m_root;
     for (const auto& name : names) {
-        const auto entry = FindEntry(current, name);
+        const auto entry = findEntry(current, name);
         if (!entry)
             return {Lookup::Missing, {}};
         current = *entry;
@@ -81,7 +81,7 @@ Resolved ContentFolder::resolve(const std::string& requestPath) const
     if (fs::is_directory(current, error)) {
         std::optional<fs::path> index;
         for (const char* name : {"index.html", "index.htm", "index.asp"}) {
-            if ((index = FindEntry(current, name)))
+            if ((index = findEntry(current, name)))
                 break;
         }
         if (!index)
@@ -90,12 +90,12 @@ Resolved ContentFolder::resolve(const std::string& requestPath) const
     }
     if (!fs::is_regular_file(current, error))
         return {Lookup::Missing, {}};
-    if (!IsInside(current, m_root))
+    if (!isInside(current, m_root))
         return {Lookup::Refused, {}};
     return {Lookup::Found, current};
 }
 
-bool IsValidUtf8(const std::string& bytes)
+bool isValidUtf8(const std::string& bytes)
 {
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -112,9 +112,9 @@ bool IsValidUtf8(const std::string& bytes)
     return true;
 }
 
-std::string ContentTypeFor(const fs::path& file, const std::string& bytes)
+std::string contentTypeFor(const fs::path& file, const std::string& bytes)
 {
-    const std::string extension = Lower(file.extension().string());
+    const std::string extension = lower(file.extension().string());
     if (extension == ".gif")
         return "image/gif";
     if (extension == ".jpg" || extension == ".jpeg")
@@ -127,7 +127,7 @@ std::string ContentTypeFor(const fs::path& file, const std::string& bytes)
         return "text/css";
     if (extension == ".js")
         return "text/javascript";
-    const std::string charset = IsValidUtf8(bytes) ? "utf-8" : "GBK";
+    const std::string charset = isValidUtf8(bytes) ? "utf-8" : "GBK";
     if (extension == ".html" || extension == ".htm" || extension == ".asp")
         return "text/html; charset=" + charset;
     if (extension == ".txt")

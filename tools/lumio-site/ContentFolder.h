@@ -35,7 +35,7 @@ private:
 
 // The Content-Type for a served file: pictures by their name, texts with the charset their bytes
 // are in (UTF-8 when valid, else taken as GBK).
-std::string ContentTypeFor(const std::filesystem::path& file, const std::string& bytes);
-bool IsValidUtf8(const std::string& bytes);
+std::string contentTypeFor(const std::filesystem::path& file, const std::string& bytes);
+bool isValidUtf8(const std::string& bytes);
 
 } // namespace site

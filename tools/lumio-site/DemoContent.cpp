@@ -27,19 +27,19 @@ const char* const CategoryNames[] = {"问候", "报到", "疑问", "惊讶", "�
                                      "愤怒", "殴打", "祈求", "鼓励", "道歉", "投票", "其他"};
 const char* const Endings[] = {"一下", "啦", "哦", "呀", "中", "咯", "吧", "嘛", "了", "么"};
 
-void WriteFile(const fs::path& file, const std::string& bytes)
+void writeFile(const fs::path& file, const std::string& bytes)
 {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void WriteFile(const fs::path& file, const QByteArray& bytes)
+void writeFile(const fs::path& file, const QByteArray& bytes)
 {
-    WriteFile(file, bytes.toStdString());
+    writeFile(file, bytes.toStdString());
 }
 
-std::string Page(const std::string& title, const std::string& body)
+std::string page(const std::string& title, const std::string& body)
 {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title
         + "</title><style>body{font:14px sans-serif;color:#4a5a10;background:#f6fbe6;margin:12px}"
@@ -49,7 +49,7 @@ std::string Page(const std::string& title, const std::string& body)
 
 // A round face; frames differ in eyes and mouth so the GIFs visibly move. Without antialiasing
 // the picture keeps to a handful of colours, which the GIF palette needs.
-QImage Face(int side, QColor skin, int variant, int frame, bool smooth)
+QImage face(int side, QColor skin, int variant, int frame, bool smooth)
 {
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(QColor(255, 255, 255));
@@ -78,7 +78,7 @@ QImage Face(int side, QColor skin, int variant, int frame, bool smooth)
     return image;
 }
 
-QByteArray Encode(const QImage& image, const char* format)
+QByteArray encode(const QImage& image, const char* format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -89,7 +89,7 @@ QByteArray Encode(const QImage& image, const char* format)
 
 // Writes the picture under the picture store and its 39 x 39 thumbnail under box/mFACE, both in
 // the format its name says.
-void WritePicture(const fs::path& root, const std::string& monthAndName, QColor skin, int variant)
+void writePicture(const fs::path& root, const std::string& monthAndName, QColor skin, int variant)
 {
     const std::string extension = fs::path(monthAndName).extension().string();
     QByteArray full;
@@ -97,36 +97,36 @@ void WritePicture(const fs::path& root, const std::string& monthAndName, QColor 
     if (extension == ".gif") {
         QList<QImage> frames;
         for (int f = 0; f < 3; ++f)
-            frames << Face(72, skin, variant, f, false);
-        full = EncodeGif(frames, 40);
-        thumbnail = EncodeGif({frames.first().scaled(ThumbnailSide, ThumbnailSide)}, 0);
+            frames << face(72, skin, variant, f, false);
+        full = encodeGif(frames, 40);
+        thumbnail = encodeGif({frames.first().scaled(ThumbnailSide, ThumbnailSide)}, 0);
     } else {
         const char* format = extension == ".jpg" ? "JPG" : "BMP";
-        const QImage image = Face(extension == ".jpg" ? 90 : 64, skin, variant, 0, true);
-        full = Encode(image, format);
-        thumbnail = Encode(image.scaled(ThumbnailSide, ThumbnailSide, Qt::IgnoreAspectRatio,
+        const QImage image = face(extension == ".jpg" ? 90 : 64, skin, variant, 0, true);
+        full = encode(image, format);
+        thumbnail = encode(image.scaled(ThumbnailSide, ThumbnailSide, Qt::IgnoreAspectRatio,
                                         Qt::SmoothTransformation),
                            format);
     }
-    WriteFile(root / "BiaoQin" / "UploadFiles_1237" / monthAndName, full);
-    WriteFile(root / "box" / "mFACE" / monthAndName, thumbnail);
+    writeFile(root / "BiaoQin" / "UploadFiles_1237" / monthAndName, full);
+    writeFile(root / "box" / "mFACE" / monthAndName, thumbnail);
 }
 
-std::string Month(int index)
+std::string month(int index)
 {
     return "2009" + std::string(index + 1 < 10 ? "0" : "") + std::to_string(index + 1);
 }
 
-void WritePages(const fs::path& root, const std::string& version)
+void writePages(const fs::path& root, const std::string& version)
 {
-    WriteFile(root / "box" / "gd.txt",
+    writeFile(root / "box" / "gd.txt",
               std::string("本周新表情：胖胖熊系列上线,{{SITE}}TieTu/index.html|"
                           "分享你的表情，上传即可参加评选,{{SITE}}box/upload/index.asp^"
                           "欢迎使用 Lumio 表情盒，点这里看看最受欢迎的表情,{{SITE}}index.html|"
                           "小技巧：双击分类标签可以快速切换,{{SITE}}article/JiQiao/index.html^1"));
-    WriteFile(root / "box" / "news2.txt", version + "^2009-8-30^DATE=2009-3-25^BQKCGX=2009-1-15");
-    WriteFile(root / "box" / "xiaoxi.html",
-              Page("公告", "<p>小豆芽系列表情已经更新，快去<a href=\"{{SITE}}TieTu/index.html\" "
+    writeFile(root / "box" / "news2.txt", version + "^2009-8-30^DATE=2009-3-25^BQKCGX=2009-1-15");
+    writeFile(root / "box" / "xiaoxi.html",
+              page("公告", "<p>小豆芽系列表情已经更新，快去<a href=\"{{SITE}}TieTu/index.html\" "
                          "target=\"_blank\">看看</a>吧！</p>"));
 
     struct Link {
@@ -135,26 +135,26 @@ void WritePages(const fs::path& root, const std::string& version)
     };
     // The tool pages are the ones the programs ship, so that a tool looks the same with the site
     // up or down.
-    for (const QString& name : lumio::ShippedToolPageNames())
-        WriteFile(root / lumio::ToolPagesFolder / name.toStdString(), lumio::ShippedToolPageBytes(name));
+    for (const QString& name : lumio::shippedToolPageNames())
+        writeFile(root / lumio::ToolPagesFolder / name.toStdString(), lumio::shippedToolPageBytes(name));
     const Link pages[] = {{"TouXiang/index.html", "QQ头像"},      {"WangMing/index.html", "QQ网名"},
                           {"PiFu/index.html", "QQ皮肤"},          {"article/JiQiao/index.html", "QQ技巧"},
                           {"Article/AnQuan/Index.html", "QQ安全"}, {"Article/HeKa/Index.html", "QQ贺卡"},
                           {"qzone/index.html", "QQ空间"},         {"ZhanShi/index.html", "QQ非主流"},
                           {"TieTu/index.html", "个性贴图"},       {"guestbook/index.asp", "意见建议"}};
     std::string links;
-    for (const auto& page : pages) {
-        WriteFile(root / page.path, Page(page.title, "<p>演示站点的内容页。</p><p><a href=\"{{SITE}}\">返回首页</a></p>"));
-        links += std::string("<li><a href=\"{{SITE}}") + page.path + "\">" + page.title + "</a></li>\n";
+    for (const auto& link : pages) {
+        writeFile(root / link.path, page(link.title, "<p>演示站点的内容页。</p><p><a href=\"{{SITE}}\">返回首页</a></p>"));
+        links += std::string("<li><a href=\"{{SITE}}") + link.path + "\">" + link.title + "</a></li>\n";
     }
-    WriteFile(root / "index.html",
-              Page("Lumio 表情站（演示）",
+    writeFile(root / "index.html",
+              page("Lumio 表情站（演示）",
                    "<ul>\n" + links + "<li><a href=\"{{SITE}}box/upload/index.asp\">上传表情</a></li>\n</ul>"));
 }
 
 } // namespace
 
-void WriteDemoContent(const fs::path& root, Catalogue& catalogue, const std::string& version)
+void writeDemoContent(const fs::path& root, Catalogue& catalogue, const std::string& version)
 {
     // A fixed seed: every demo folder holds the same catalogue.
     QRandomGenerator random(20090325);
@@ -165,15 +165,15 @@ void WriteDemoContent(const fs::path& root, Catalogue& catalogue, const std::str
         for (int i = 0; i < PicturesPerCategory; ++i) {
             CatalogueItem item;
             item.category = 22 + c;
-            const int month = (c + i) % 8;
-            item.published = 20090000 + (month + 1) * 100 + 1 + (c * 7 + i * 3) % 28;
+            const int m = (c + i) % 8;
+            item.published = 20090000 + (m + 1) * 100 + 1 + (c * 7 + i * 3) % 28;
             item.description = std::string(CategoryNames[c]) + Endings[i];
             const char* extension = (i % 10 == 3 || i % 10 == 7) ? ".jpg" : (i % 10 == 5) ? ".bmp" : ".gif";
             const std::string stem = "f" + std::to_string(c) + "_" + std::to_string(i);
-            item.pictures.push_back(Month(month) + "/" + stem + extension);
+            item.pictures.push_back(month(m) + "/" + stem + extension);
             // A few records carry two pictures under one id.
             if (i == 9 && (c == 5 || c == 14))
-                item.pictures.push_back(Month(month) + "/" + stem + "b.gif");
+                item.pictures.push_back(month(m) + "/" + stem + "b.gif");
             items.push_back(item);
         }
     }
@@ -191,7 +191,7 @@ void WriteDemoContent(const fs::path& root, Catalogue& catalogue, const std::str
             item.published = 20090000 + (series.month + 1) * 100 + 10 + r;
             item.description = series.name;
             for (int p = 0; p < series.picturesPerRecord; ++p)
-                item.pictures.push_back(Month(series.month) + "/s" + std::to_string(series.category) + "_"
+                item.pictures.push_back(month(series.month) + "/s" + std::to_string(series.category) + "_"
                                         + std::to_string(r) + "_" + std::to_string(p) + ".gif");
             items.push_back(item);
         }
@@ -202,9 +202,9 @@ void WriteDemoContent(const fs::path& root, Catalogue& catalogue, const std::str
     for (std::size_t n = 0; n < items.size(); ++n) {
         items[n].id = FirstPictureId + static_cast<std::int64_t>(n);
         for (const auto& picture : items[n].pictures)
-            WritePicture(root, picture, skin(), variant++);
+            writePicture(root, picture, skin(), variant++);
     }
-    WritePages(root, version);
+    writePages(root, version);
     catalogue.replace(std::move(items));
 }
 

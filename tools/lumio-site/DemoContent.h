@@ -12,6 +12,6 @@ class Catalogue;
 // Fills root (pictures, thumbnails and pages) and gives catalogue its records. Texts hold
 // "{{SITE}}" where the site's own address belongs; the server puts the address in when it serves
 // them, so the folder keeps working on another port.
-void WriteDemoContent(const std::filesystem::path& root, Catalogue& catalogue, const std::string& version);
+void writeDemoContent(const std::filesystem::path& root, Catalogue& catalogue, const std::string& version);
 
 } // namespace site

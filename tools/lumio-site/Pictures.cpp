@@ -4,7 +4,7 @@
 
 namespace site {
 
-PictureKind SniffPicture(const std::string& bytes)
+PictureKind sniffPicture(const std::string& bytes)
 {
     if (bytes.rfind("GIF87a", 0) == 0 || bytes.rfind("GIF89a", 0) == 0)
         return PictureKind::Gif;
@@ -21,7 +21,7 @@ PictureKind SniffPicture(const std::string& bytes)
     return PictureKind::None;
 }
 
-const char* ExtensionOf(PictureKind kind)
+const char* extensionOf(PictureKind kind)
 {
     switch (kind) {
     case PictureKind::Gif: return "gif";
@@ -41,13 +41,13 @@ constexpr int EndCode = ClearCode + 1;
 // 256 entries keeps every code 8 bits wide, so the stream needs no bit packing.
 constexpr int LiteralsPerClear = 100;
 
-void PutWord(QByteArray& out, int value)
+void putWord(QByteArray& out, int value)
 {
     out.append(char(value & 0xFF));
     out.append(char((value >> 8) & 0xFF));
 }
 
-void PutSubBlocks(QByteArray& out, const QByteArray& data)
+void putSubBlocks(QByteArray& out, const QByteArray& data)
 {
     for (qsizetype at = 0; at < data.size(); at += 255) {
         const auto length = std::min<qsizetype>(255, data.size() - at);
@@ -59,7 +59,7 @@ void PutSubBlocks(QByteArray& out, const QByteArray& data)
 
 } // namespace
 
-QByteArray EncodeGif(const QList<QImage>& frames, int delayCs)
+QByteArray encodeGif(const QList<QImage>& frames, int delayCs)
 {
     if (frames.isEmpty())
         return {};
@@ -83,8 +83,8 @@ QByteArray EncodeGif(const QList<QImage>& frames, int delayCs)
         palette << qRgb(0, 0, 0);
 
     QByteArray out("GIF89a");
-    PutWord(out, width);
-    PutWord(out, height);
+    putWord(out, width);
+    putWord(out, height);
     out.append(char(0xF0 | (MinCodeSize - 1)));  // global colour table of 2^MinCodeSize entries
     out.append(char(0));
     out.append(char(0));
@@ -95,21 +95,21 @@ QByteArray EncodeGif(const QList<QImage>& frames, int delayCs)
     }
     if (frames.size() > 1) {
         out.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16);
-        PutWord(out, 0);
+        putWord(out, 0);
         out.append(char(0));
     }
     for (const QImage& source : frames) {
         const QImage frame = source.convertToFormat(QImage::Format_RGB32).scaled(width, height);
         out.append("\x21\xF9\x04", 3);
         out.append(char(0x04));  // leave the frame in place
-        PutWord(out, delayCs);
+        putWord(out, delayCs);
         out.append(char(0));
         out.append(char(0));
         out.append(char(0x2C));
-        PutWord(out, 0);
-        PutWord(out, 0);
-        PutWord(out, width);
-        PutWord(out, height);
+        putWord(out, 0);
+        putWord(out, 0);
+        putWord(out, width);
+        putWord(out, height);
         out.append(char(0));
         out.append(char(MinCodeSize));
         QByteArray codes;
@@ -126,7 +126,7 @@ QByteArray EncodeGif(const QList<QImage>& frames, int delayCs)
             }
         }
         codes.append(char(EndCode));
-        PutSubBlocks(out, codes);
+        putSubBlocks(out, codes);
     }
     out.append(char(0x3B));
     return out;

@@ -10,11 +10,11 @@ namespace site {
 enum class PictureKind { None, Gif, Jpeg, Bmp };
 
 // By the first bytes, whatever the file is called.
-PictureKind SniffPicture(const std::string& bytes);
-const char* ExtensionOf(PictureKind kind);  // "gif", "jpg", "bmp"
+PictureKind sniffPicture(const std::string& bytes);
+const char* extensionOf(PictureKind kind);  // "gif", "jpg", "bmp"
 
 // An animated GIF89a that loops for ever; every frame is reduced to the first frame's palette
 // of at most 128 colours. delayCs is the time per frame in hundredths of a second.
-QByteArray EncodeGif(const QList<QImage>& frames, int delayCs);
+QByteArray encodeGif(const QList<QImage>& frames, int delayCs);
 
 } // namespace site

@@ -17,7 +17,7 @@ namespace {
 const std::string TextType = "text/plain; charset=utf-8";
 const std::string HtmlType = "text/html; charset=utf-8";
 
-std::string Lower(std::string text)
+std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -25,22 +25,22 @@ std::string Lower(std::string text)
 }
 
 // Script names and query keys are matched without regard to case, as the original host did.
-bool IsPath(const std::string& requestPath, const char* script)
+bool isPath(const std::string& requestPath, const char* script)
 {
-    return Lower(requestPath) == script;
+    return lower(requestPath) == script;
 }
 
-std::optional<std::string> Param(const httplib::Request& request, const std::string& key)
+std::optional<std::string> param(const httplib::Request& request, const std::string& key)
 {
-    const std::string wanted = Lower(key);
+    const std::string wanted = lower(key);
     for (const auto& [name, value] : request.params) {
-        if (Lower(name) == wanted)
+        if (lower(name) == wanted)
             return value;
     }
     return std::nullopt;
 }
 
-std::string Trim(const std::string& text)
+std::string trim(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
@@ -50,11 +50,11 @@ std::string Trim(const std::string& text)
 
 std::optional<std::int64_t> IntegerParam(const httplib::Request& request, const std::string& key)
 {
-    const auto value = Param(request, key);
-    return value ? ParseInteger(Trim(*value)) : std::nullopt;
+    const auto value = param(request, key);
+    return value ? parseInteger(trim(*value)) : std::nullopt;
 }
 
-std::string ReadFile(const std::filesystem::path& file)
+std::string readFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
@@ -62,7 +62,7 @@ std::string ReadFile(const std::filesystem::path& file)
     return bytes.str();
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+void replaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -130,9 +130,9 @@ void SiteServer::stop()
 
 void SiteServer::handleGet(const httplib::Request& request, httplib::Response& response)
 {
-    if (IsPath(request.path, "/box/caiji2.asp"))
+    if (isPath(request.path, "/box/caiji2.asp"))
         return serveFeed(request, response);
-    if (IsPath(request.path, "/box/upload/index.asp"))
+    if (isPath(request.path, "/box/upload/index.asp"))
         return response.set_content(Uploads::formPage(), HtmlType);
     if (m_options.testBodies && request.path.rfind("/test/padded/", 0) == 0)
         return servePadded(request, response);
@@ -141,7 +141,7 @@ void SiteServer::handleGet(const httplib::Request& request, httplib::Response& r
 
 void SiteServer::handlePost(const httplib::Request& request, httplib::Response& response)
 {
-    if (!IsPath(request.path, "/box/upload/index.asp")) {
+    if (!isPath(request.path, "/box/upload/index.asp")) {
         response.status = 404;
         return response.set_content("not found\n", TextType);
     }
@@ -164,7 +164,7 @@ void SiteServer::handlePost(const httplib::Request& request, httplib::Response& 
 void SiteServer::serveFeed(const httplib::Request& request, httplib::Response& response)
 {
     // A wrong code gets the same empty reply as a request the script does not understand.
-    if (Param(request, "wWaySent").value_or("") != m_options.accessCode)
+    if (param(request, "wWaySent").value_or("") != m_options.accessCode)
         return response.set_content("", TextType);
     FeedQuery query;
     if (const auto type = IntegerParam(request, "Type"))
@@ -172,10 +172,10 @@ void SiteServer::serveFeed(const httplib::Request& request, httplib::Response& r
     query.id = IntegerParam(request, "ID");
     query.page = IntegerParam(request, "pgnum");
     query.lastId = IntegerParam(request, "LastId");
-    if (const auto date = Param(request, "Date"))
-        query.date = ParseDate(Trim(*date));
-    if (const auto date = Param(request, "UPDate"))
-        query.upDate = ParseDate(Trim(*date));
+    if (const auto date = param(request, "Date"))
+        query.date = parseDate(trim(*date));
+    if (const auto date = param(request, "UPDate"))
+        query.upDate = parseDate(trim(*date));
     response.set_content(m_catalogue.answer(query), TextType);
 }
 
@@ -184,13 +184,13 @@ void SiteServer::servePadded(const httplib::Request& request, httplib::Response&
     static const std::string picture = [] {
         QImage image(16, 16, QImage::Format_RGB32);
         image.fill(Qt::green);
-        const QByteArray gif = EncodeGif({image}, 10);
+        const QByteArray gif = encodeGif({image}, 10);
         return std::string(gif.constData(), static_cast<std::size_t>(gif.size()));
     }();
     // /test/padded/<size>/[chunked/]...
     const std::string rest = request.path.substr(std::strlen("/test/padded/"));
     const auto slash = rest.find('/');
-    const auto size = ParseInteger(rest.substr(0, slash));
+    const auto size = parseInteger(rest.substr(0, slash));
     const bool chunked = slash != std::string::npos && rest.compare(slash, 9, "/chunked/") == 0;
     if (!size || *size < static_cast<std::int64_t>(picture.size()) ||
         *size > static_cast<std::int64_t>(MaxTestBodyBytes)) {
@@ -237,10 +237,10 @@ void SiteServer::serveFile(const httplib::Request& request, httplib::Response& r
         response.status = 404;
         return response.set_content("not found\n", TextType);
     }
-    std::string bytes = ReadFile(found.file);
-    const std::string type = ContentTypeFor(found.file, bytes);
-    if (type.rfind("text/", 0) == 0 && IsValidUtf8(bytes))
-        ReplaceAll(bytes, "{{SITE}}", m_address);
+    std::string bytes = readFile(found.file);
+    const std::string type = contentTypeFor(found.file, bytes);
+    if (type.rfind("text/", 0) == 0 && isValidUtf8(bytes))
+        replaceAll(bytes, "{{SITE}}", m_address);
     response.set_content(std::move(bytes), type);
 }
 

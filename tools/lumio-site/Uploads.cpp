@@ -14,13 +14,13 @@ namespace site {
 namespace {
 
 // One line per upload in a tab-separated file.
-std::string OneLine(std::string text)
+std::string oneLine(std::string text)
 {
     std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return text;
 }
 
-std::string Now(const char* format)
+std::string now(const char* format)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -63,7 +63,7 @@ std::string Uploads::resultPage(bool stored)
 
 bool Uploads::store(const UploadForm& form)
 {
-    const PictureKind kind = SniffPicture(form.picture);
+    const PictureKind kind = sniffPicture(form.picture);
     if (form.picture.empty() || form.picture.size() > MaxUploadBytes || kind == PictureKind::None)
         return false;
 
@@ -77,10 +77,10 @@ bool Uploads::store(const UploadForm& form)
         while (std::getline(in, line))
             ++number;
     }
-    const std::string month = Now("%Y%m");
+    const std::string month = now("%Y%m");
     const fs::path folder = m_folder / "uploads" / month;
     fs::create_directories(folder, error);
-    const std::string name = "u" + std::to_string(number) + "." + ExtensionOf(kind);
+    const std::string name = "u" + std::to_string(number) + "." + extensionOf(kind);
     {
         std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
         out.write(form.picture.data(), static_cast<std::streamsize>(form.picture.size()));
@@ -88,9 +88,9 @@ bool Uploads::store(const UploadForm& form)
             return false;
     }
     std::ofstream list(listFile, std::ios::app);
-    list << number << '\t' << Now("%Y-%m-%d %H:%M:%S") << '\t' << month << '/' << name << '\t'
-         << form.picture.size() << '\t' << OneLine(form.file1) << '\t' << OneLine(form.file2) << '\t'
-         << OneLine(form.file3) << '\t' << OneLine(form.file4) << '\t' << OneLine(form.pictureName) << '\n';
+    list << number << '\t' << now("%Y-%m-%d %H:%M:%S") << '\t' << month << '/' << name << '\t'
+         << form.picture.size() << '\t' << oneLine(form.file1) << '\t' << oneLine(form.file2) << '\t'
+         << oneLine(form.file3) << '\t' << oneLine(form.file4) << '\t' << oneLine(form.pictureName) << '\n';
     return static_cast<bool>(list);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // Waits for SIGINT/SIGTERM/SIGHUP, or for the lifetime to run out, then stops the server. The
 // stopSignals are blocked in every thread so that only this one takes them.
-void StopOnSignal(site::SiteServer& server, const sigset_t& stopSignals, int lifetimeSeconds)
+void stopOnSignal(site::SiteServer& server, const sigset_t& stopSignals, int lifetimeSeconds)
 {
     const auto deadline = std::time(nullptr) + (lifetimeSeconds > 0 ? lifetimeSeconds : 0);
     for (;;) {
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
 
     site::SiteServer server(options);
     if (parser.isSet(demo) && server.catalogue().size() == 0)
-        site::WriteDemoContent(server.content().root(), server.catalogue(), LUMIO_VERSION);
+        site::writeDemoContent(server.content().root(), server.catalogue(), LUMIO_VERSION);
 
     if (server.bind() < 0) {
         std::fprintf(stderr, "lumio-site: cannot listen on %s:%d\n", options.host.c_str(), options.port);
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     std::printf("%s\n", server.address().c_str());
     std::fflush(stdout);
 
-    std::thread watcher(StopOnSignal, std::ref(server), std::cref(stopSignals), lifetimeSeconds);
+    std::thread watcher(stopOnSignal, std::ref(server), std::cref(stopSignals), lifetimeSeconds);
     server.serve();
     // The server may also end on its own; wake the watcher so it can be joined.
     pthread_kill(watcher.native_handle(), SIGTERM);

@@ -44,16 +44,16 @@ class TestPanelThumbnails : public QObject {
     // Category "动物" of `count` pictures labelled a1…; their thumbnails are not on disk.
     void makeLibrary(int count)
     {
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
         m_folder = m_dir.path() + QStringLiteral("/%1/").arg(QRandomGenerator::global()->generate());
         m_content = m_folder + QStringLiteral("site/");
         QDir().mkpath(m_folder + QStringLiteral("Images"));
         SavePicture(m_folder + QStringLiteral("Images/smLoad.gif"), Square(Qt::gray).scaled(16, 16));
-        Program().AppFolder = m_folder;
-        Program().LibraryPath = m_folder + QStringLiteral("dat.db");
-        Program().SettingsPath = m_folder + QStringLiteral("sys.ini");
-        store::SetSettingsPath(Program().SettingsPath);
-        const store::LibraryScope library(Program().LibraryPath);
+        program().AppFolder = m_folder;
+        program().LibraryPath = m_folder + QStringLiteral("dat.db");
+        program().SettingsPath = m_folder + QStringLiteral("sys.ini");
+        store::setSettingsPath(program().SettingsPath);
+        const store::LibraryScope library(program().LibraryPath);
         QVERIFY(library);
         addCategory(QStringLiteral("系列"));
         addCategory(QStringLiteral("动物"));
@@ -81,7 +81,7 @@ private slots:
     void cleanup()
     {
         m_desktop.reset();
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void zero_byte_thumbnail_is_fetched_again_behind_the_placeholder()
@@ -162,4 +162,4 @@ private slots:
 };
 
 QTEST_MAIN(TestPanelThumbnails)
-#include "TestPanelThumbnails.moc"
+#include "test_panel_thumbnails.moc"

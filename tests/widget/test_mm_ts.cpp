@@ -115,4 +115,4 @@ void TestMM_TS::centredOnItsOwner()
 }
 
 QTEST_MAIN(TestMM_TS)
-#include "tst_MM_TS.moc"
+#include "test_mm_ts.moc"

@@ -89,14 +89,14 @@ private slots:
     {
         MM_TS::setResponder({});
         m_desktop.reset();
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void browserIsMadeWhenTheToolsTabIsFirstShown()
     {
         Form1 panel;
         // The panel loads the page's module, as the program does.
-        new PanelCompanions(panel, ModuleToolPages(QStringLiteral(LUMIO_TOOLPAGE_MODULE)));
+        new PanelCompanions(panel, moduleToolPages(QStringLiteral(LUMIO_TOOLPAGE_MODULE)));
         panel.loadPanel();
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -229,4 +229,4 @@ signals:
 };
 
 QTEST_MAIN(TestToolPage)
-#include "tst_ToolPage.moc"
+#include "test_tool_page.moc"

@@ -27,7 +27,7 @@ private slots:
     void pageCount()
     {
         QFETCH(QString, reply);
-        QTEST(FeedPageCount(reply), "pages");
+        QTEST(feedPageCount(reply), "pages");
     }
 
     void pageItems_data()
@@ -54,7 +54,7 @@ private slots:
     void pageItems()
     {
         QFETCH(QString, reply);
-        QTEST(FeedPageItems(reply), "items");
+        QTEST(feedPageItems(reply), "items");
     }
 
     void wjm_data()
@@ -93,7 +93,7 @@ private slots:
 
     void rowValues()
     {
-        const FeedRow row = FeedRowFromItem(QStringLiteral("123:27:开心一下:200903/x.gif"),
+        const FeedRow row = feedRowFromItem(QStringLiteral("123:27:开心一下:200903/x.gif"),
                                             QStringLiteral("http://site.test/"));
         QCOMPARE(row.pictureId, QStringLiteral("123"));
         QCOMPARE(row.category, QStringLiteral("开心"));
@@ -107,15 +107,15 @@ private slots:
 
     void seriesMarker()
     {
-        const FeedRow marked = FeedRowFromItem(QStringLiteral("88:161:小豆芽:200903/a.gif"), QStringLiteral("http://s/"));
+        const FeedRow marked = feedRowFromItem(QStringLiteral("88:161:小豆芽:200903/a.gif"), QStringLiteral("http://s/"));
         QVERIFY(marked.isSeries());
         QVERIFY(marked.marksLastSeries);
         QCOMPARE(marked.categoryId, 60);
-        const FeedRow plain = FeedRowFromItem(QStringLiteral("89:60:胖胖熊:200902/b.gif"), QStringLiteral("http://s/"));
+        const FeedRow plain = feedRowFromItem(QStringLiteral("89:60:胖胖熊:200902/b.gif"), QStringLiteral("http://s/"));
         QVERIFY(plain.isSeries());
         QVERIFY(!plain.marksLastSeries);
     }
 };
 
 QTEST_GUILESS_MAIN(TestFeedReply)
-#include "TestFeedReply.moc"
+#include "test_feed_reply.moc"

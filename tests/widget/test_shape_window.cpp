@@ -43,4 +43,4 @@ void TestShapeWindow::outlines()
 }
 
 QTEST_GUILESS_MAIN(TestShapeWindow)
-#include "tst_ShapeWindow.moc"
+#include "test_shape_window.moc"

@@ -155,4 +155,4 @@ void TestUButton::storedProperties()
 }
 
 QTEST_MAIN(TestUButton)
-#include "tst_UButton.moc"
+#include "test_ubutton.moc"

@@ -24,17 +24,17 @@ class TestF_TCTS : public QObject {
 
     static void setRemembered(int TCTS, int TCXX)
     {
-        Program().settings.TCTS = static_cast<qint16>(TCTS);
-        Program().settings.TCXX = static_cast<qint16>(TCXX);
+        program().settings.TCTS = static_cast<qint16>(TCTS);
+        program().settings.TCXX = static_cast<qint16>(TCXX);
     }
 
 private slots:
     void init()
     {
-        store::SetSettingsPath(m_dir.filePath(QStringLiteral("sys.ini")));
+        store::setSettingsPath(m_dir.filePath(QStringLiteral("sys.ini")));
         QFile::remove(store::SettingsPath());
-        Program().settings = AppSettings{};
-        Program().PanelHidden = false;
+        program().settings = AppSettings{};
+        program().PanelHidden = false;
     }
 
     void looksLikeItsSkin()
@@ -114,12 +114,12 @@ private slots:
         QVERIFY((shownAt.center() - owner.geometry().center()).manhattanLength() <= 2);
         QCOMPARE(store::IniRead("set", "TCTS"), iniTCTS);
         QCOMPARE(store::IniRead("set", "TCXX"), iniTCXX);
-        QCOMPARE(Program().settings.TCTS, qint16(iniTCTS == "1" ? 1 : 0));
-        QCOMPARE(Program().settings.TCXX, qint16(iniTCXX == "1" ? 1 : 0));
-        QCOMPARE(Program().PanelHidden, panelHidden);
+        QCOMPARE(program().settings.TCTS, qint16(iniTCTS == "1" ? 1 : 0));
+        QCOMPARE(program().settings.TCXX, qint16(iniTCXX == "1" ? 1 : 0));
+        QCOMPARE(program().PanelHidden, panelHidden);
     }
 };
 
 
 QTEST_MAIN(TestF_TCTS)
-#include "tst_F_TCTS.moc"
+#include "test_f_tcts.moc"

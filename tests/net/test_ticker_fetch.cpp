@@ -47,8 +47,8 @@ private slots:
     void init()
     {
         const QString folder = freshFolder(QStringLiteral("library"));
-        Program().SettingsPath = folder + QStringLiteral("sys.ini");
-        store::SetSettingsPath(Program().SettingsPath);
+        program().SettingsPath = folder + QStringLiteral("sys.ini");
+        store::setSettingsPath(program().SettingsPath);
         m_desktop = std::make_unique<FakeDesktop>();
         m_desktop->online = true;
         m_panel = std::make_unique<QWidget>();
@@ -134,4 +134,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTickerFetch)
-#include "TestTickerFetch.moc"
+#include "test_ticker_fetch.moc"

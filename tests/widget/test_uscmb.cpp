@@ -173,4 +173,4 @@ void TestUsCmb::layoutVariants()
 }
 
 QTEST_MAIN(TestUsCmb)
-#include "tst_UsCmb.moc"
+#include "test_uscmb.moc"

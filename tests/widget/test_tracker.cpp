@@ -61,16 +61,16 @@ class TestTracker : public QObject {
     void dockBoth()
     {
         front(Chat);
-        Program().PanelMode = 1;
+        program().PanelMode = 1;
         m_tracker->tick();
-        Program().PanelMode = 2;
+        program().PanelMode = 2;
         m_tracker->tick();
         QVERIFY(m_panel->isVisible() && m_toolbar->isVisible());
     }
     void verifyFlagsFollowVisibility()
     {
-        QCOMPARE(Program().PanelShown, m_panel->isVisible());
-        QCOMPARE(Program().ToolbarShown, m_toolbar->isVisible());
+        QCOMPARE(program().PanelShown, m_panel->isVisible());
+        QCOMPARE(program().ToolbarShown, m_toolbar->isVisible());
     }
     // How the close prompt is left: its OK or cancel button, Escape, or the window manager.
     enum class Leave { Ok, Cancel, Escape, Close };
@@ -101,9 +101,9 @@ private slots:
 
     void init()
     {
-        store::SetSettingsPath(m_dir.filePath(QStringLiteral("sys.ini")));
+        store::setSettingsPath(m_dir.filePath(QStringLiteral("sys.ini")));
         QFile::remove(store::SettingsPath());
-        ProgramState& p = Program();
+        ProgramState& p = program();
         p.settings = AppSettings{};
         p.settings.ExcludedTitles = BuiltInExcludedTitles;
         p.PanelMode = 2;
@@ -154,8 +154,8 @@ private slots:
         QFETCH(int, panelMode);
         QFETCH(QPoint, panelAt);
         QFETCH(QPoint, toolbarAt);
-        Program().settings.TKWZ = TKWZ;
-        Program().PanelMode = panelMode;
+        program().settings.TKWZ = TKWZ;
+        program().PanelMode = panelMode;
         front(window(ChatId, cls, title, ChatFrame));
         // The second tick finds both already shown and only raises them, in the same place.
         for (int i = 0; i < 2; ++i) {
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(m_windows.front.id, ChatId);
         QVERIFY(m_windows.log.isEmpty());
         if (TKWZ != 2)
-            QCOMPARE(Program().ChatTitle, title);
+            QCOMPARE(program().ChatTitle, title);
     }
 
     void reactsToWhatComesToTheFront_data()
@@ -202,7 +202,7 @@ private slots:
         QFETCH(bool, panelVisible);
         QFETCH(bool, toolbarVisible);
         dockBoth();
-        Program().settings.TKWZ = TKWZ;
+        program().settings.TKWZ = TKWZ;
         front(next);
         m_tracker->tick();
         QCOMPARE(m_panel->isVisible(), panelVisible);
@@ -227,17 +227,17 @@ private slots:
             w->show();
             const auto id = static_cast<platform::WindowId>(w->winId());
             QVERIFY(id != ChatId && id != OtherId);
-            front(window(id, "tst_Tracker", w->windowTitle(), w->frameGeometry()));
+            front(window(id, "test_tracker", w->windowTitle(), w->frameGeometry()));
             m_tracker->tick();
             const QString which = w->windowTitle().isEmpty() ? QStringLiteral("untitled box") : w->windowTitle();
             QVERIFY2(m_panel->isVisible() && m_toolbar->isVisible(), qPrintable(which));
             QCOMPARE(m_panel->pos(), RightOfChat);
             QCOMPARE(m_toolbar->pos(), ToolbarRight);
             verifyFlagsFollowVisibility();
-            QCOMPARE(Program().ChatTitle, Chat.title);
+            QCOMPARE(program().ChatTitle, Chat.title);
         }
         // The same window of another program is not spared: ownership, not the title, decides.
-        front(window(OtherId, "tst_Tracker", rename.windowTitle(), rename.frameGeometry()));
+        front(window(OtherId, "test_tracker", rename.windowTitle(), rename.frameGeometry()));
         m_tracker->tick();
         QVERIFY(!m_panel->isVisible());
         QVERIFY(!m_toolbar->isVisible());
@@ -246,7 +246,7 @@ private slots:
     void emptyExclusionEntryExcludesEveryChatWindow()
     {
         dockBoth();
-        Program().settings.ExcludedTitles = BuiltInExcludedTitles + QStringLiteral(",");
+        program().settings.ExcludedTitles = BuiltInExcludedTitles + QStringLiteral(",");
         m_tracker->tick();
         QVERIFY(!m_panel->isVisible());
         QVERIFY(!m_toolbar->isVisible());
@@ -276,11 +276,11 @@ private slots:
             m_tracker->idleSecond();
         // Sixty seconds away keep the panel; the next one collapses it.
         QVERIFY(m_panel->isVisible());
-        QCOMPARE(Program().PanelMode, 2);
+        QCOMPARE(program().PanelMode, 2);
         m_tracker->idleSecond();
         QVERIFY(!m_panel->isVisible());
-        QCOMPARE(Program().PanelMode, 1);
-        QVERIFY(!Program().ToolbarShown);
+        QCOMPARE(program().PanelMode, 1);
+        QVERIFY(!program().ToolbarShown);
         QCOMPARE(collapsed.count(), 1);
         QVERIFY(!m_tracker->idleCounting());
         QCOMPARE(m_tracker->idleTicks(), 0);
@@ -320,13 +320,13 @@ private slots:
 
     void standaloneNeverCollapses()
     {
-        Program().settings.TKWZ = 2;
+        program().settings.TKWZ = 2;
         m_panel->show();
         m_tracker->idleCheck();
         for (int i = 0; i <= Tracker::IdleLimit + 5; ++i)
             m_tracker->idleSecond();
         QVERIFY(m_panel->isVisible());
-        QCOMPARE(Program().PanelMode, 2);
+        QCOMPARE(program().PanelMode, 2);
         QCOMPARE(m_tracker->idleTicks(), 0);
     }
 
@@ -361,25 +361,25 @@ private slots:
         QFETCH(QString, tip);
         QFETCH(bool, menu);
         QFETCH(bool, putAway);
-        Program().settings.TKWZ = TKWZ;
-        Program().ToolbarShown = true;
+        program().settings.TKWZ = TKWZ;
+        program().ToolbarShown = true;
         m_panel->show();
         QSignalSpy menuRequests(m_tracker, &Tracker::displayModeMenuRequested);
-        QCOMPARE(DisplayModeTip(TKWZ), tip);
+        QCOMPARE(displayModeTip(TKWZ), tip);
         m_tracker->onDisplayModeButton();
         QCOMPARE(menuRequests.count(), menu ? 1 : 0);
         QCOMPARE(m_panel->isVisible(), !putAway);
-        QCOMPARE(Program().PanelHidden, putAway);
-        QCOMPARE(Program().PanelMode, putAway ? 1 : 2);
-        QCOMPARE(Program().ToolbarShown, !putAway);
+        QCOMPARE(program().PanelHidden, putAway);
+        QCOMPARE(program().PanelMode, putAway ? 1 : 2);
+        QCOMPARE(program().ToolbarShown, !putAway);
     }
 
     void chosenDisplayModeIsKeptAndActsOnTheNextTick()
     {
         front(Chat);
         m_tracker->tick();
-        ChooseDisplayMode(1);
-        QCOMPARE(Program().settings.TKWZ, qint16(1));
+        chooseDisplayMode(1);
+        QCOMPARE(program().settings.TKWZ, qint16(1));
         QCOMPARE(store::IniRead("set", "TKWZ"), QString("1"));
         QCOMPARE(m_panel->pos(), RightOfChat);
         m_tracker->tick();
@@ -396,7 +396,7 @@ private slots:
         QVERIFY(!m_panel->isVisible());
         QCOMPARE(store::IniRead("set", "TCTS"), QString("1"));
         QCOMPARE(store::IniRead("set", "TCXX"), QString("0"));
-        QVERIFY(Program().PanelHidden);
+        QVERIFY(program().PanelHidden);
 
         // A closed panel stays away while the same chat window is in front, and comes back after
         // another window had the front.
@@ -409,11 +409,11 @@ private slots:
         QVERIFY(m_panel->isVisible());
 
         // The answer was remembered: the next close hides the panel at once, without a prompt.
-        Program().PanelHidden = false;
+        program().PanelHidden = false;
         m_tracker->onCloseButton();
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(!m_panel->isVisible());
-        QVERIFY(Program().PanelHidden);
+        QVERIFY(program().PanelHidden);
         m_tracker->tick();
         QVERIFY(!m_panel->isVisible());
         front(elsewhere);
@@ -439,8 +439,8 @@ private slots:
         QFETCH(int, TCXX);
         QFETCH(bool, prompt);
         QFETCH(int, exits);
-        Program().settings.TCTS = TCTS;
-        Program().settings.TCXX = TCXX;
+        program().settings.TCTS = TCTS;
+        program().settings.TCXX = TCXX;
         m_panel->show();
         if (prompt)
             answerPrompt(1, false, Leave::Ok);
@@ -465,12 +465,12 @@ private slots:
         QVERIFY(m_panel->isVisible());
         QCOMPARE(m_exits, 0);
         QVERIFY(!QFile::exists(store::SettingsPath()));
-        QCOMPARE(Program().settings.TCTS, qint16(0));
+        QCOMPARE(program().settings.TCTS, qint16(0));
     }
 
     void toolbarTabBringsThePanelBack()
     {
-        Program().PanelMode = 1;
+        program().PanelMode = 1;
         front(Chat);
         m_tracker->tick();
         QVERIFY(m_toolbar->isVisible());
@@ -490,4 +490,4 @@ private slots:
 
 
 QTEST_MAIN(TestTracker)
-#include "tst_Tracker.moc"
+#include "test_tracker.moc"

@@ -90,7 +90,7 @@ class TestDelivery : public QObject {
 
     QString abs(const QString& stored) const
     {
-        return *store::PathInsideLibrary(m_app, stored);
+        return *store::pathInsideLibrary(m_app, stored);
     }
     platform::WindowInfo panelInfo() const
     {
@@ -112,7 +112,7 @@ private slots:
         QImage wide(200, 100, QImage::Format_RGB32);
         wide.fill(Qt::darkGreen);
         QVERIFY(wide.save(abs(WideJpeg), "JPEG"));
-        Program().AppFolder = m_app;
+        program().AppFolder = m_app;
 
         platform::setWindowSystem(&m_windows);
         RecordNotices(m_notices);
@@ -140,8 +140,8 @@ private slots:
                              {RightChat, "TXGuiFoundation", RightTitle, QRect(900, 100, 300, 300)}};
         m_windows.front = panelInfo();
         m_notices.clear();
-        Program().settings.TKWZ = 0;
-        Program().ChatTitle.clear();
+        program().settings.TKWZ = 0;
+        program().ChatTitle.clear();
         m_preview->hideAll();
         m_preview->cellHovered(50, Item(QString(), QString())); // the mouse starts on an empty cell
         putBefore();
@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, mime);
         QFETCH(QSize, size);
         const QString path = abs(stored);
-        QVERIFY(CopyPictureToClipboard(path));
+        QVERIFY(copyPictureToClipboard(path));
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
         QCOMPARE(LocalFiles(data), QStringList{path});
@@ -177,7 +177,7 @@ private slots:
 
     void unreadablePictureLeavesTheClipboardAlone()
     {
-        QVERIFY(!CopyPictureToClipboard(abs(Missing)));
+        QVERIFY(!copyPictureToClipboard(abs(Missing)));
         QVERIFY(clipboardUntouched());
     }
 
@@ -218,7 +218,7 @@ private slots:
         QFETCH(bool, leftChatInFront);
         QFETCH(QStringList, log);
         QFETCH(DeliveryResult, result);
-        Program().settings.TKWZ = TKWZ;
+        program().settings.TKWZ = TKWZ;
         if (!leftChatExists)
             m_windows.windows.removeFirst();
         if (leftChatInFront)
@@ -237,7 +237,7 @@ private slots:
 
     void standaloneShowsTheNoticeAndSendsNoKeys()
     {
-        Program().settings.TKWZ = 2;
+        program().settings.TKWZ = 2;
         QCOMPARE(m_delivery->deliver(abs(Jpeg)), DeliveryResult::NoticeShown);
         QCOMPARE(m_notices, QStringList{QStringLiteral("表情已经复制到剪贴板|1|2000|1")});
         QCOMPARE(m_windows.log, QStringList());
@@ -287,7 +287,7 @@ private slots:
         m_delivery->sendPicture(3, Item("8", Missing, QStringLiteral("还没下载好的表情")));
         QVERIFY(m_preview->boxShown());
         QVERIFY(m_preview->loading());
-        QCOMPARE(m_preview->box()->pos(), preview::BoxPosition(preview::CellSquare(3)));
+        QCOMPARE(m_preview->box()->pos(), preview::boxPosition(preview::cellSquare(3)));
         QCOMPARE(m_preview->caption(), QStringLiteral("还没下载好的表情"));
         QVERIFY(m_preview->movie()); // the loading animation plays
         QCOMPARE(m_preview->pictureRect().size(), QSize(80, 80));
@@ -344,8 +344,8 @@ private slots:
         QTRY_VERIFY(m_preview->boxShown());
         QVERIFY(!m_preview->Timer1->isActive());
         QCOMPARE(m_preview->shownPicture(), abs(stored));
-        QCOMPARE(m_preview->box()->pos(), preview::BoxPosition(preview::CellSquare(10)));
-        QCOMPARE(m_preview->pictureRect(), preview::PicturePlacement(preview::FitPicture(natural)));
+        QCOMPARE(m_preview->box()->pos(), preview::boxPosition(preview::cellSquare(10)));
+        QCOMPARE(m_preview->pictureRect(), preview::picturePlacement(preview::fitPicture(natural)));
         // Cut to 8 characters first ("开&nbsp;心"), then the entity shown as a blank.
         QCOMPARE(m_preview->caption(), QStringLiteral("开 心"));
         QCOMPARE(m_preview->movie() != nullptr, animated);
@@ -407,7 +407,7 @@ private slots:
         QVERIFY(m_preview->tipShown());
         QVERIFY(!m_preview->boxShown());
         QVERIFY(!m_preview->Timer1->isActive());
-        const QRect cell = preview::CellSquare(14);
+        const QRect cell = preview::cellSquare(14);
         const QRect tip = m_preview->tip()->geometry();
         QCOMPARE(tip.top(), cell.bottom() + 1 + 5);
         QVERIFY(QRect(QPoint(0, 0), preview::PanelSize).contains(tip));
@@ -430,7 +430,7 @@ private slots:
     {
         QFETCH(QString, chatTitle);
         QFETCH(QStringList, log);
-        Program().ChatTitle = chatTitle;
+        program().ChatTitle = chatTitle;
         m_preview->cellHovered(15, Item("7", AnimatedGif));
         QTRY_VERIFY(m_preview->boxShown());
         QSignalSpy delivered(m_delivery, &Delivery::delivered);
@@ -485,7 +485,7 @@ private slots:
     // pasted once into the window beside the panel.
     void aTextReplacesAWaitingPicturePaste()
     {
-        Program().settings.TKWZ = 1;
+        program().settings.TKWZ = 1;
         m_windows.refusesFocus = {RightChat};
         QSignalSpy delivered(m_delivery, &Delivery::delivered);
         QCOMPARE(m_delivery->deliver(abs(Jpeg)), DeliveryResult::Waiting);
@@ -505,7 +505,7 @@ private slots:
         QVERIFY(m_notices.isEmpty());
 
         // Standalone: the notice the caller names, and no keys.
-        Program().settings.TKWZ = 2;
+        program().settings.TKWZ = 2;
         m_windows.log.clear();
         QCOMPARE(Delivery::sendText(m_panel, QStringLiteral("☆"), QStringLiteral("字符已经复制到剪贴板"), this,
                                     [&textEnds](bool pasted) { textEnds << pasted; }),
@@ -524,7 +524,7 @@ private slots:
         Form1 panel;
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        Program().ChatTitle = LeftTitle;
+        program().ChatTitle = LeftTitle;
         panel.preview()->cellHovered(15, Item("7", AnimatedGif));
         QTRY_VERIFY(panel.preview()->boxShown());
         QSignalSpy delivered(panel.delivery(), &Delivery::delivered);
@@ -548,4 +548,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDelivery)
-#include "tst_Delivery.moc"
+#include "test_delivery.moc"

@@ -112,4 +112,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSiteLibrarySettings)
-#include "TestSiteLibrarySettings.moc"
+#include "test_site_library_settings.moc"

@@ -63,7 +63,7 @@ class TestFullSizeFetch : public QObject {
     int m_folder = 0;
 
     QString url(const QString& sitePath) const { return m_site.address() + sitePath; }
-    QString abs(const QString& stored) const { return *store::PathInsideLibrary(Program().AppFolder, stored); }
+    QString abs(const QString& stored) const { return *store::pathInsideLibrary(program().AppFolder, stored); }
     QStringList filesIn(const QString& folder) const
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -101,9 +101,9 @@ private slots:
     void init()
     {
         // A fresh library folder for every test: nothing of an earlier test is on disk.
-        Program().AppFolder = m_dir.path() + QStringLiteral("/库%1/").arg(++m_folder);
-        QVERIFY(QDir().mkpath(Program().AppFolder));
-        Program().settings.TKWZ = 0;
+        program().AppFolder = m_dir.path() + QStringLiteral("/库%1/").arg(++m_folder);
+        QVERIFY(QDir().mkpath(program().AppFolder));
+        program().settings.TKWZ = 0;
         m_windows.log.clear();
         m_windows.windows = {{Chat, "TXGuiFoundation", QStringLiteral("与张三聊天中"), QRect(100, 100, 400, 300)}};
         m_windows.front = {static_cast<platform::WindowId>(m_panel->winId()), {}, "Lumio", m_panel->geometry()};
@@ -124,7 +124,7 @@ private slots:
         QVERIFY(finished.first().at(2).toBool());
         // The month folder was made and the picture is the site's, byte for byte.
         QCOMPARE(Bytes(abs(item.picturePath)), Bytes(m_content + "/BiaoQin/UploadFiles_1237/202401/a.gif"));
-        QCOMPARE(filesIn(Program().AppFolder + "FACE/202401"), QStringList{"a.gif"});
+        QCOMPARE(filesIn(program().AppFolder + "FACE/202401"), QStringList{"a.gif"});
         // The preview shows it; nothing was sent and the clipboard is as it was.
         QVERIFY(!m_preview->loading());
         QCOMPARE(m_preview->shownPicture(), abs(item.picturePath));
@@ -152,7 +152,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         QVERIFY(!finished.first().at(2).toBool());
         QVERIFY(!QFile::exists(abs(item.picturePath)));
-        QCOMPARE(filesIn(Program().AppFolder + "FACE/202401"), QStringList());
+        QCOMPARE(filesIn(program().AppFolder + "FACE/202401"), QStringList());
         // The indicator stays; nothing is sent, and a click sends nothing either.
         QVERIFY(m_preview->loading());
         m_delivery->sendPicture(5, item);
@@ -196,4 +196,4 @@ private slots:
 };
 
 QTEST_MAIN(TestFullSizeFetch)
-#include "TestFullSizeFetch.moc"
+#include "test_full_size_fetch.moc"

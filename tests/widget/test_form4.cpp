@@ -22,7 +22,7 @@ namespace {
 // Writes a real picture of that size for the row labelled `label` and points its YTLJ at it.
 void givePicture(const QString& label, QSize size, const QString& stored)
 {
-    const QString path = QDir::cleanPath(Program().AppFolder + QString(stored).replace('\\', '/'));
+    const QString path = QDir::cleanPath(program().AppFolder + QString(stored).replace('\\', '/'));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -67,7 +67,7 @@ class TestForm4 : public QObject {
 
 private slots:
     void init() { makeLibrary(m_tmp); }
-    void cleanup() { store::ShutdownLibrary(); }
+    void cleanup() { store::shutdownLibrary(); }
 
     void panelRenamesOnePicture()
     {
@@ -111,8 +111,8 @@ private slots:
         // A batch: its caption, no picture, an empty box; every cell gets the text.
         Shown shown;
         Notices notices;
-        const std::vector<editing::ItemRef> three{editing::PictureAt("开心", 1), editing::PictureAt("开心", 3),
-                                                  editing::PictureAt("开心", 5)};
+        const std::vector<editing::ItemRef> three{editing::pictureAt("开心", 1), editing::pictureAt("开心", 3),
+                                                  editing::pictureAt("开心", 5)};
         QVERIFY(runDialog([&] { return Form4::renameFromEditor(nullptr, three, "ignored"); }, {"同"}, shown));
         QCOMPARE(shown.tag, QString("BJ"));
         QVERIFY(shown.batch);
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(outside.save(m_tmp.path() + "/outside.png", "PNG"));
         SQLite::Statement q(store::LibraryConnection(), "UPDATE TX SET YTLJ='..\\outside.png' WHERE SM='k4'");
         QCOMPARE(q.exec(), 1);
-        QVERIFY(runDialog([&] { return Form4::renameFromEditor(nullptr, {editing::PictureAt("开心", 4)}, "k4"); },
+        QVERIFY(runDialog([&] { return Form4::renameFromEditor(nullptr, {editing::pictureAt("开心", 4)}, "k4"); },
                           {""}, shown));
         QCOMPARE(shown.text, QString("k4"));
         QVERIFY(!shown.picture);
@@ -135,4 +135,4 @@ private slots:
 };
 
 QTEST_MAIN(TestForm4)
-#include "tst_Form4.moc"
+#include "test_form4.moc"

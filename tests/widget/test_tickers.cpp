@@ -262,4 +262,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTickers)
-#include "tst_Tickers.moc"
+#include "test_tickers.moc"

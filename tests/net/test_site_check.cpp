@@ -90,15 +90,15 @@ private slots:
     void demoServesTheShippedToolPages()
     {
         auto client = m_demo.client();
-        const QStringList names = ShippedToolPageNames();
+        const QStringList names = shippedToolPageNames();
         QVERIFY(names.size() >= 9);
         for (const QString& name : names) {
             const auto result = client.Get((QStringLiteral("/") + ToolPagesFolder + name).toStdString().c_str());
             QVERIFY2(result && result->status == 200, qPrintable(name));
-            QCOMPARE(QByteArray::fromStdString(result->body), ShippedToolPageBytes(name));
+            QCOMPARE(QByteArray::fromStdString(result->body), shippedToolPageBytes(name));
         }
     }
 };
 
 QTEST_GUILESS_MAIN(TestSiteCheck)
-#include "TestSiteCheck.moc"
+#include "test_site_check.moc"

@@ -24,7 +24,7 @@ const char* const Catalogue =
 
 const std::string Code = DefaultAccessCode;
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -41,9 +41,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_content.isValid());
-        WriteFile(m_content.filePath(".site/catalogue.txt"), Catalogue);
-        WriteFile(m_content.filePath("BiaoQin/UploadFiles_1237/200903/x.gif"), "GIF89a full picture");
-        WriteFile(m_content.filePath("box/mFACE/200903/x.gif"), "GIF89a thumbnail");
+        writeFile(m_content.filePath(".site/catalogue.txt"), Catalogue);
+        writeFile(m_content.filePath("BiaoQin/UploadFiles_1237/200903/x.gif"), "GIF89a full picture");
+        writeFile(m_content.filePath("box/mFACE/200903/x.gif"), "GIF89a thumbnail");
         QVERIFY(m_site.start(m_content.path(), {"--page-size", "2"}));
     }
 
@@ -90,11 +90,11 @@ private slots:
     {
         auto client = m_site.client();
         const std::string base = "/box/caiji2.asp?wWaySent=" + Code + "&ID=1";
-        const int pages = FeedPageCount(QString::fromStdString(Fetch(client, base + "&Type=1")));
+        const int pages = feedPageCount(QString::fromStdString(Fetch(client, base + "&Type=1")));
         QCOMPARE(pages, 3);
         QStringList itemList;
         for (int page = 1; page <= pages; ++page)
-            itemList << FeedPageItems(QString::fromStdString(Fetch(client, base + "&Type=2&pgnum=" + std::to_string(page))));
+            itemList << feedPageItems(QString::fromStdString(Fetch(client, base + "&Type=2&pgnum=" + std::to_string(page))));
         const QStringList expected{"101:22:问候:200901/a.gif",      "102:60:胖胖熊:200902/s1.gif",
                                    "102:60:胖胖熊:200902/s2.gif",   "103:161:小豆芽:200903/t1.gif",
                                    "123:27:开心一下:200903/x.gif", "124:36:可爱:200903/a.gif",
@@ -136,9 +136,9 @@ private slots:
         auto client = m_site.client();
         const QString reply = QString::fromStdString(
             Fetch(client, "/box/caiji2.asp?wWaySent=" + Code + "&ID=103&Type=2&pgnum=1"));
-        const QStringList items = FeedPageItems(reply);
+        const QStringList items = feedPageItems(reply);
         QVERIFY(!items.isEmpty());
-        const FeedRow row = FeedRowFromItem(items.first(), m_site.address());
+        const FeedRow row = feedRowFromItem(items.first(), m_site.address());
         QCOMPARE(row.category, QStringLiteral("开心"));
         QCOMPARE(row.description, QStringLiteral("开心一下"));
         QCOMPARE(row.pictureId, QStringLiteral("123"));
@@ -174,4 +174,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestSiteFeed)
-#include "TestSiteFeed.moc"
+#include "test_site_feed.moc"

@@ -51,8 +51,8 @@ private slots:
     }
     void init()
     {
-        Program().AppFolder = m_dir.path() + QStringLiteral("/库%1/").arg(++m_folder);
-        QVERIFY(QDir().mkpath(Program().AppFolder));
+        program().AppFolder = m_dir.path() + QStringLiteral("/库%1/").arg(++m_folder);
+        QVERIFY(QDir().mkpath(program().AppFolder));
     }
 
     void bodiesAreTakenUpToTheCap_data()
@@ -72,9 +72,9 @@ private slots:
         QFETCH(bool, chunked);
         QFETCH(bool, taken);
         QNetworkAccessManager manager;
-        const QString target = Program().AppFolder + QStringLiteral("FACE/202401/大.gif");
+        const QString target = program().AppFolder + QStringLiteral("FACE/202401/大.gif");
         QList<net::DownloadResult> results;
-        net::DownloadToFile(manager, QUrl(padded(bytes, chunked)), target, net::Expect::Picture,
+        net::downloadToFile(manager, QUrl(padded(bytes, chunked)), target, net::Expect::Picture,
                             [&results](const net::DownloadResult& r) { results << r; });
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 30000);
         const net::DownloadResult& r = results.first();
@@ -85,7 +85,7 @@ private slots:
             QVERIFY(QFile::remove(target));
         }
         // Neither the file nor a temporary one beside it is left.
-        QCOMPARE(filesUnder(Program().AppFolder), QStringList());
+        QCOMPARE(filesUnder(program().AppFolder), QStringList());
     }
 
     void aFullSizePictureOverTheCapIsNotStored()
@@ -104,7 +104,7 @@ private slots:
         delivery.sendPicture(3, item);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(finished.first().at(2).toBool(), false);
-        QCOMPARE(filesUnder(Program().AppFolder), QStringList());
+        QCOMPARE(filesUnder(program().AppFolder), QStringList());
         // The loading indicator stays, as for any picture that did not arrive; nothing was sent.
         QVERIFY(preview.loading());
         QCOMPARE(windows.log, QStringList());
@@ -113,20 +113,20 @@ private slots:
 
     void aThumbnailOverTheCapIsNotStored()
     {
-        store::SetSettingsPath(Program().AppFolder + QStringLiteral("sys.ini"));
+        store::setSettingsPath(program().AppFolder + QStringLiteral("sys.ini"));
         // The thumbnails are asked for under the site address + "box/": point it at a padded body.
         store::IniWrite(QStringLiteral("site"), QStringLiteral("SiteBase"), padded(net::MaxDownloadBytes + 1, false));
         Thumbnails thumbnails;
         QSignalSpy failed(&thumbnails, &Thumbnails::failed);
         QSignalSpy arrived(&thumbnails, &Thumbnails::arrived);
-        thumbnails.picture(Program().AppFolder, QStringLiteral("mFACE\\200903\\a1.gif"), true);
+        thumbnails.picture(program().AppFolder, QStringLiteral("mFACE\\200903\\a1.gif"), true);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
         QCOMPARE(arrived.size(), 0);
         QCOMPARE(failed.first().at(0).toString(), QStringLiteral("mFACE\\200903\\a1.gif"));
-        QCOMPARE(filesUnder(Program().AppFolder), QStringList{Program().AppFolder + QStringLiteral("sys.ini")});
+        QCOMPARE(filesUnder(program().AppFolder), QStringList{program().AppFolder + QStringLiteral("sys.ini")});
         QCOMPARE(thumbnails.transfersRunning(), 0);
     }
 };
 
 QTEST_MAIN(TestDownloadCap)
-#include "TestDownloadCap.moc"
+#include "test_download_cap.moc"

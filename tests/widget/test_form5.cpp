@@ -22,7 +22,7 @@ class TestForm5 : public QObject {
 
 private slots:
     void init() { makeLibrary(m_tmp); }
-    void cleanup() { store::ShutdownLibrary(); }
+    void cleanup() { store::shutdownLibrary(); }
 
     void namesStoredAsTyped_data()
     {
@@ -87,4 +87,4 @@ private slots:
 };
 
 QTEST_MAIN(TestForm5)
-#include "tst_Form5.moc"
+#include "test_form5.moc"

@@ -19,7 +19,7 @@ class TestForm7 : public QObject {
 
 private slots:
     void init() { makeLibrary(m_tmp); }
-    void cleanup() { store::ShutdownLibrary(); }
+    void cleanup() { store::shutdownLibrary(); }
 
     void badTargetOnConfirm_data()
     {
@@ -31,7 +31,7 @@ private slots:
     {
         QFETCH(QString, typed);
         const QStringList before = state();
-        Form7 dialog(nullptr, editing::CallerPanel, editing::PictureById(idOf("k5")), 6);
+        Form7 dialog(nullptr, editing::CallerPanel, editing::pictureById(idOf("k5")), 6);
         dialog.Text1->setText("5");
         dialog.show();
         dialog.Text2->setText(typed);
@@ -47,7 +47,7 @@ private slots:
     void emptyTargetDoesNothing()
     {
         const QStringList before = state();
-        Form7 dialog(nullptr, editing::CallerPanel, editing::PictureById(idOf("k5")), 6);
+        Form7 dialog(nullptr, editing::CallerPanel, editing::pictureById(idOf("k5")), 6);
         dialog.show();
         Notices notices;
         click(dialog.Picture4);
@@ -60,7 +60,7 @@ private slots:
     // the focus from the box must not count as leaving it again.
     void badTargetOnLeaving()
     {
-        Form7 dialog(nullptr, editing::CallerPanel, editing::PictureById(idOf("k5")), 6);
+        Form7 dialog(nullptr, editing::CallerPanel, editing::pictureById(idOf("k5")), 6);
         dialog.show();
         dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -120,4 +120,4 @@ private slots:
 };
 
 QTEST_MAIN(TestForm7)
-#include "tst_Form7.moc"
+#include "test_form7.moc"

@@ -116,4 +116,4 @@ void TestThumbnails::leastRecentlyShownLeaveFirst()
 }
 
 QTEST_MAIN(TestThumbnails)
-#include "tst_Thumbnails.moc"
+#include "test_thumbnails.moc"

@@ -13,7 +13,7 @@ class TestSiteTexts : public QObject {
 private slots:
     void tickerSections()
     {
-        const TickerFile file = ParseTickerFile(QStringLiteral("A,http://a/|B,http://b/,x^C,http://c/^1\r\n"));
+        const TickerFile file = parseTickerFile(QStringLiteral("A,http://a/|B,http://b/,x^C,http://c/^1\r\n"));
         QCOMPARE(file.ticker1.size(), 2);
         QCOMPARE(file.ticker1[0].caption, QStringLiteral("A"));
         QCOMPARE(file.ticker1[1].address.value_or(QString()), QStringLiteral("http://b/"));
@@ -42,7 +42,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, hasFlag);
-        const TickerFile file = ParseTickerFile(text);
+        const TickerFile file = parseTickerFile(text);
         QTEST(int(file.ticker1.size()), "ticker1");
         QTEST(int(file.ticker2.size()), "ticker2");
         QCOMPARE(file.announcementFlag.has_value(), hasFlag);
@@ -52,7 +52,7 @@ private slots:
 
     void tickerEntryWithoutAddress()
     {
-        const TickerFile file = ParseTickerFile(QStringLiteral("只有标题|下一条,http://n/"));
+        const TickerFile file = parseTickerFile(QStringLiteral("只有标题|下一条,http://n/"));
         QCOMPARE(file.ticker1[0].caption, QStringLiteral("只有标题"));
         QVERIFY(!file.ticker1[0].address.has_value());
         QVERIFY(file.ticker1[1].address.has_value());
@@ -60,7 +60,7 @@ private slots:
 
     void newsSettings()
     {
-        const NewsFile news = ParseNewsFile(QStringLiteral("2.0.161^2009-5-1^DATE=2009-5-1^BQKCGX=2009-5-2\r\n"));
+        const NewsFile news = parseNewsFile(QStringLiteral("2.0.161^2009-5-1^DATE=2009-5-1^BQKCGX=2009-5-2\r\n"));
         QCOMPARE(news.version, QStringLiteral("2.0.161"));
         QCOMPARE(news.date, QStringLiteral("2009-5-1"));
         QCOMPARE(news.lastField, QStringLiteral("BQKCGX=2009-5-2"));
@@ -75,19 +75,19 @@ private slots:
     void newsOddFields()
     {
         // A field without "=" writes nothing; a value stops at its second "=".
-        const NewsFile news = ParseNewsFile(QStringLiteral("1^d^junk^QQGJFL=a=b^=x"));
+        const NewsFile news = parseNewsFile(QStringLiteral("1^d^junk^QQGJFL=a=b^=x"));
         QCOMPARE(news.settings.size(), 1);
         QCOMPARE(news.settings[0].key, QStringLiteral("QQGJFL"));
         QCOMPARE(news.settings[0].value, QStringLiteral("a"));
 
-        const NewsFile empty = ParseNewsFile(QString());
+        const NewsFile empty = parseNewsFile(QString());
         QVERIFY(empty.version.isEmpty());
         QVERIFY(empty.settings.isEmpty());
-        const NewsFile versionOnly = ParseNewsFile(QStringLiteral("2.0.160"));
+        const NewsFile versionOnly = parseNewsFile(QStringLiteral("2.0.160"));
         QCOMPARE(versionOnly.version, QStringLiteral("2.0.160"));
         QVERIFY(versionOnly.date.isEmpty());
     }
 };
 
 QTEST_GUILESS_MAIN(TestSiteTexts)
-#include "TestSiteTexts.moc"
+#include "test_site_texts.moc"

@@ -137,4 +137,4 @@ void TestSkinnedFrame::backgroundPressDragsByHand()
 }
 
 QTEST_MAIN(TestSkinnedFrame)
-#include "tst_SkinnedFrame.moc"
+#include "test_skinned_frame.moc"

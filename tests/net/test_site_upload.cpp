@@ -138,4 +138,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestSiteUpload)
-#include "TestSiteUpload.moc"
+#include "test_site_upload.moc"

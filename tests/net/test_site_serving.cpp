@@ -15,7 +15,7 @@ using namespace net;
 
 namespace {
 
-bool LooksLikePicture(const std::string& bytes)
+bool looksLikePicture(const std::string& bytes)
 {
     return bytes.rfind("GIF89a", 0) == 0 || bytes.rfind("\xFF\xD8\xFF", 0) == 0 || bytes.rfind("BM", 0) == 0;
 }
@@ -35,7 +35,7 @@ private slots:
     void demoTicker()
     {
         auto client = ClientFor(m_address);
-        const TickerFile ticker = ParseTickerFile(QString::fromStdString(Fetch(client, "/box/gd.txt")));
+        const TickerFile ticker = parseTickerFile(QString::fromStdString(Fetch(client, "/box/gd.txt")));
         QVERIFY(!ticker.ticker1.isEmpty());
         QVERIFY(!ticker.ticker2.isEmpty());
         QVERIFY(ticker.asksForAnnouncement());
@@ -51,7 +51,7 @@ private slots:
     void demoNews()
     {
         auto client = ClientFor(m_address);
-        const NewsFile news = ParseNewsFile(QString::fromStdString(Fetch(client, "/box/news2.txt")));
+        const NewsFile news = parseNewsFile(QString::fromStdString(Fetch(client, "/box/news2.txt")));
         QVERIFY(!news.version.isEmpty());
         QVERIFY(!news.date.isEmpty());
         QVERIFY(!news.settings.isEmpty());
@@ -82,16 +82,16 @@ private slots:
     {
         auto client = ClientFor(m_address);
         const std::string base = "/box/caiji2.asp?wWaySent=" + std::string(DefaultAccessCode) + "&ID=0";
-        const int pages = FeedPageCount(QString::fromStdString(Fetch(client, base + "&Type=1")));
+        const int pages = feedPageCount(QString::fromStdString(Fetch(client, base + "&Type=1")));
         QVERIFY(pages > 0);
         QStringList items;
         for (int page = 1; page <= pages; ++page)
-            items << FeedPageItems(QString::fromStdString(Fetch(client, base + "&Type=2&pgnum=" + std::to_string(page))));
+            items << feedPageItems(QString::fromStdString(Fetch(client, base + "&Type=2&pgnum=" + std::to_string(page))));
         QVERIFY2(items.size() >= 200, qPrintable(QString::number(items.size())));
         QSet<int> categories;
         QSet<QString> series;
         for (const QString& item : items) {
-            const FeedRow row = FeedRowFromItem(item, m_address);
+            const FeedRow row = feedRowFromItem(item, m_address);
             QVERIFY2(!row.category.isEmpty(), qPrintable(item));
             categories << item.section(':', 1, 1).toInt();
             if (row.isSeries())
@@ -100,9 +100,9 @@ private slots:
         QCOMPARE(categories.size(), 30);  // the 28 ordinary ids, 60 and 161
         QCOMPARE(series.size(), 2);
         for (const QString& item : {items.first(), items.last()}) {
-            const FeedRow row = FeedRowFromItem(item, m_address);
-            QVERIFY(LooksLikePicture(Fetch(client, row.SLTLJ.mid(m_address.size() - 1).toStdString())));
-            QVERIFY(LooksLikePicture(Fetch(client, "/box/" + QString(row.LJ).replace('\\', '/').toStdString())));
+            const FeedRow row = feedRowFromItem(item, m_address);
+            QVERIFY(looksLikePicture(Fetch(client, row.SLTLJ.mid(m_address.size() - 1).toStdString())));
+            QVERIFY(looksLikePicture(Fetch(client, "/box/" + QString(row.LJ).replace('\\', '/').toStdString())));
         }
     }
 
@@ -189,4 +189,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestSiteServing)
-#include "TestSiteServing.moc"
+#include "test_site_serving.moc"

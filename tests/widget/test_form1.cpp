@@ -60,16 +60,16 @@ class TestForm1 : public QObject {
 private slots:
     void init()
     {
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
         const QString folder = m_dir.path() + QStringLiteral("/%1/").arg(QRandomGenerator::global()->generate());
         QDir().mkpath(folder);
-        Program().AppFolder = folder;
-        Program().LibraryPath = folder + QStringLiteral("dat.db");
-        Program().SettingsPath = folder + QStringLiteral("sys.ini");
-        Program().settings = AppSettings();
-        store::SetSettingsPath(Program().SettingsPath);
+        program().AppFolder = folder;
+        program().LibraryPath = folder + QStringLiteral("dat.db");
+        program().SettingsPath = folder + QStringLiteral("sys.ini");
+        program().settings = AppSettings();
+        store::setSettingsPath(program().SettingsPath);
         {
-        const store::LibraryScope library(Program().LibraryPath);
+        const store::LibraryScope library(program().LibraryPath);
         QVERIFY(library);
         addCategory(QStringLiteral("系列"));
         for (int s = 1; s <= 3; ++s)
@@ -99,7 +99,7 @@ private slots:
         m_panel.reset();
         messages::setHandler({});
         m_desktop.reset();
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void starts_on_the_series_list_through_the_page_selector()
@@ -239,7 +239,7 @@ private slots:
 
         // Copy puts the picture's file on the clipboard, as a click would before pasting.
         itemMenu(0, QStringLiteral("复制"));
-        const QString picture = Program().AppFolder + QStringLiteral("FACE/200903/a1.gif");
+        const QString picture = program().AppFolder + QStringLiteral("FACE/200903/a1.gif");
         QTRY_COMPARE(QGuiApplication::clipboard()->mimeData()->urls().value(0), QUrl::fromLocalFile(picture));
 
         // Delete asks first; NO keeps everything.
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(box->count(), 3);
         clickEntry(box, QStringLiteral("左侧"));
         QVERIFY(!box->isVisible());
-        QCOMPARE(Program().settings.TKWZ, qint16(1));
+        QCOMPARE(program().settings.TKWZ, qint16(1));
         QCOMPARE(store::IniRead(QStringLiteral("set"), QStringLiteral("TKWZ")), QStringLiteral("1"));
         QCOMPARE(m_panel->listing().state().MenuKind, short(0));
     }
@@ -328,4 +328,4 @@ private slots:
 };
 
 QTEST_MAIN(TestForm1)
-#include "tst_Form1.moc"
+#include "test_form1.moc"

@@ -97,7 +97,7 @@ private slots:
     void cleanup()
     {
         delete m_panel;
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void pagesOfThirtySixFaces()
@@ -219,7 +219,7 @@ private slots:
         QFETCH(CharacterSurface::ClickResult, result);
         QFETCH(QStringList, log);
         QFETCH(QStringList, notices);
-        Program().settings.TKWZ = static_cast<qint16>(TKWZ);
+        program().settings.TKWZ = static_cast<qint16>(TKWZ);
         if (!chatsOpen)
             m_windows.windows.clear();
         else
@@ -271,4 +271,4 @@ private slots:
 };
 
 QTEST_MAIN(TestCharacterSurface)
-#include "tst_CharacterSurface.moc"
+#include "test_character_surface.moc"

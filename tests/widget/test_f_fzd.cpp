@@ -40,7 +40,7 @@ private slots:
     void pointingSelectsOnce()
     {
         F_FZD dialog(nullptr);
-        dialog.fill(editing::CopyToTexts("http://s/BiaoQin/UploadFiles_1237/200903/x.gif", "http://s/"));
+        dialog.fill(editing::copyToTexts("http://s/BiaoQin/UploadFiles_1237/200903/x.gif", "http://s/"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -67,7 +67,7 @@ private slots:
     void clickCopiesExactlyThatText()
     {
         F_FZD dialog(nullptr);
-        const auto texts = editing::CopyToTexts("http://s/a b.gif", "http://s/");
+        const auto texts = editing::copyToTexts("http://s/a b.gif", "http://s/");
         dialog.fill(texts);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -92,4 +92,4 @@ private slots:
 };
 
 QTEST_MAIN(TestF_FZD)
-#include "tst_F_FZD.moc"
+#include "test_f_fzd.moc"

@@ -108,7 +108,7 @@ private slots:
     {
         UseFreshLibrary(m_dir.path());
         store::IniWrite(QStringLiteral("site"), QStringLiteral("SiteBase"), Site);
-        QVERIFY(store::LibraryScope(Program().LibraryPath));
+        QVERIFY(store::LibraryScope(program().LibraryPath));
         AddCharacters(QStringLiteral("字符表情"), 36, QStringLiteral("face"));
         AddCharacters(QStringLiteral("数学符号"), 108, QStringLiteral("m"));
         m_desktop = std::make_unique<FakeDesktop>();
@@ -127,7 +127,7 @@ private slots:
         messages::setHandler({});
         MM_TS::setResponder({});
         m_desktop.reset();
-        store::ShutdownLibrary();
+        store::shutdownLibrary();
     }
 
     void browserEngineIsNotLoadedBeforeTheToolsTab()
@@ -137,7 +137,7 @@ private slots:
             return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
         };
         Form1 panel;
-        InstallCompanions(panel);
+        installCompanions(panel);
         panel.loadPanel();
         panel.SelectTab(1);
         panel.SelectTab(0);
@@ -329,4 +329,4 @@ private slots:
 };
 
 QTEST_MAIN(TestPanelCompanions)
-#include "tst_PanelCompanions.moc"
+#include "test_panel_companions.moc"

@@ -24,7 +24,7 @@ class TestF_ZJM : public QObject {
 private slots:
     void initTestCase()
     {
-        store::SetSettingsPath(m_dir.filePath(QStringLiteral("sys.ini")));
+        store::setSettingsPath(m_dir.filePath(QStringLiteral("sys.ini")));
         platform::setWindowSystem(&m_windows);
     }
     void cleanupTestCase() { platform::setWindowSystem(nullptr); }
@@ -33,10 +33,10 @@ private slots:
         m_windows = FakeWindowSystem{};
         m_windows.windows = {{11, "TXGuiFoundation", "与张三聊天中", QRect(300, 100, 500, 400)}};
         m_desktop.calls.clear();
-        Program().PanelMode = 1;
-        Program().PanelShown = true;
-        Program().ToolbarShown = true;
-        Program().ChatTitle.clear();
+        program().PanelMode = 1;
+        program().PanelShown = true;
+        program().ToolbarShown = true;
+        program().ChatTitle.clear();
     }
 
     void stripOfFiveButtonsWithCutCorners()
@@ -59,7 +59,7 @@ private slots:
         F_ZJM toolbar;
         clickUButton(toolbar.UButton1);
         QCOMPARE(m_desktop.calls, QStringList{"open " + store::SiteBase()});
-        QCOMPARE(Program().PanelMode, 1);
+        QCOMPARE(program().PanelMode, 1);
     }
 
     void settingsButton()
@@ -68,7 +68,7 @@ private slots:
         QSignalSpy settings(&toolbar, &F_ZJM::settingsRequested);
         clickUButton(toolbar.UButton5);
         QCOMPARE(settings.count(), 1);
-        QCOMPARE(Program().PanelMode, 1);
+        QCOMPARE(program().PanelMode, 1);
     }
 
     void tabButtons_data()
@@ -89,14 +89,14 @@ private slots:
         QFETCH(QString, chatTitle);
         QFETCH(int, tab);
         QFETCH(QStringList, log);
-        Program().ChatTitle = chatTitle;
+        program().ChatTitle = chatTitle;
         F_ZJM toolbar;
         toolbar.show();
         QSignalSpy tabs(&toolbar, &F_ZJM::tabRequested);
         UButton* buttons[] = {toolbar.UButton2, toolbar.UButton3, toolbar.UButton4};
         clickUButton(buttons[button - 2]);
-        QCOMPARE(Program().PanelMode, 2);
-        QVERIFY(!Program().PanelShown);
+        QCOMPARE(program().PanelMode, 2);
+        QVERIFY(!program().PanelShown);
         QVERIFY(!toolbar.isVisible());
         QCOMPARE(tabs.count(), tab < 0 ? 0 : 1);
         if (tab >= 0)
@@ -106,4 +106,4 @@ private slots:
 };
 
 QTEST_MAIN(TestF_ZJM)
-#include "tst_F_ZJM.moc"
+#include "test_f_zjm.moc"
