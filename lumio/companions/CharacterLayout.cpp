@@ -99,7 +99,7 @@ Hit hitTest(const Grid& grid, QPointF twips)
     return hit;
 }
 
-QList<QString> Characters(const QString& text)
+QList<QString> charactersOf(const QString& text)
 {
     QList<QString> out;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -118,7 +118,7 @@ TipLayout layOutTip(const QString& description, const std::function<double(const
     TipLayout tip;
     if (description.isEmpty())
         return tip;
-    tip.characters = Characters(description);
+    tip.characters = charactersOf(description);
     const double cellLeft = (hit.column - 1) * grid.hitColumnWidth();
     double x = TipMargin, y = TipMargin, width = 0, left = 0;
     if (panelWidth > advance(description) + TipRoom) {

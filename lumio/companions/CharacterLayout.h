@@ -89,6 +89,6 @@ TipLayout layOutTip(const QString& description, const std::function<double(const
 
 // The characters of a text as the tip draws them: user-perceived characters, so that a surrogate
 // pair or a combining mark is never split from its base.
-QList<QString> Characters(const QString& text);
+QList<QString> charactersOf(const QString& text);
 
 } // namespace lumio::chars

@@ -26,7 +26,7 @@ const QString ContentTemplate = QStringLiteral(
     "QQ非主流,{S}ZhanShi/index.html");
 
 // The table's text: the built-in list, then "|" and the user's rows when there are any.
-QStringList Rows(const QString& builtIn, const QString& user)
+QStringList rowsOf(const QString& builtIn, const QString& user)
 {
     QString text = builtIn;
     if (!user.trimmed().isEmpty())
@@ -38,7 +38,7 @@ QStringList Rows(const QString& builtIn, const QString& user)
     return rows;
 }
 
-QString Field(const QStringList& fields, int n)
+QString fieldAt(const QStringList& fields, int n)
 {
     return n < fields.size() ? fields.at(n) : QString();
 }
@@ -63,9 +63,9 @@ QString builtInContentList(const QString& siteBase)
 QList<ToolLink> toolLinks(const QString& siteBase, const QString& QQGJFL)
 {
     QList<ToolLink> links;
-    for (const QString& row : Rows(builtInToolList(siteBase), QQGJFL)) {
+    for (const QString& row : rowsOf(builtInToolList(siteBase), QQGJFL)) {
         const QStringList f = row.split(QLatin1Char(','));
-        links.append({QStringLiteral("※") + Field(f, 0), Field(f, 1).trimmed(), Field(f, 2)});
+        links.append({QStringLiteral("※") + fieldAt(f, 0), fieldAt(f, 1).trimmed(), fieldAt(f, 2)});
     }
     return links;
 }
@@ -73,9 +73,9 @@ QList<ToolLink> toolLinks(const QString& siteBase, const QString& QQGJFL)
 QList<ContentLink> contentLinks(const QString& siteBase, const QString& QQGDNR)
 {
     QList<ContentLink> links;
-    for (const QString& row : Rows(builtInContentList(siteBase), QQGDNR)) {
+    for (const QString& row : rowsOf(builtInContentList(siteBase), QQGDNR)) {
         const QStringList f = row.split(QLatin1Char(','));
-        links.append({Field(f, 0), Field(f, 1).trimmed()});
+        links.append({fieldAt(f, 0), fieldAt(f, 1).trimmed()});
     }
     return links;
 }

@@ -199,7 +199,7 @@ private slots:
     void tipKeepsClustersWhole()
     {
         // A character outside the basic plane and a letter with a combining accent are one glyph each.
-        QCOMPARE(Characters(QStringLiteral("a😀e\u0301")), (QList<QString>{"a", "😀", "e\u0301"}));
+        QCOMPARE(charactersOf(QStringLiteral("a😀e\u0301")), (QList<QString>{"a", "😀", "e\u0301"}));
     }
 };
 
