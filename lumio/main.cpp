@@ -10,6 +10,7 @@
 #include "lumio/panel/MenuLayout.h"
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
+#include "platform/Session.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -17,6 +18,9 @@
 
 int main(int argc, char** argv)
 {
+    // A Wayland session with XWayland: run as an X11 client, where docking and pasting work.
+    if (const QByteArray forced = platform::platformToForce([](const char* n) { return qgetenv(n); }); !forced.isEmpty())
+        qputenv("QT_QPA_PLATFORM", forced);
     // The tool page's browser engine, loaded later, draws through contexts shared with ours; the
     // sharing must be asked for before the application exists. Drawn in software, the sharing
     // does not bring the GL stack into the process at start.
