@@ -52,6 +52,10 @@ int main(int argc, char** argv)
     windows.addWindow = [&](const QString&) { notYet("add window"); };
     windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::program().AppFolder); };
     windows.loadPanel = [&](bool show) {
+        // Without docking (a Wayland session with no X server) the panel stands alone, shown from
+        // the start. The settings window, once built, says why docking is not offered there.
+        if (lumio::Tracker::standAloneWithoutDocking())
+            show = true;
         panel = new lumio::Form1;
         // Character page, tickers, link menus and the tool page.
         lumio::installCompanions(*panel);

@@ -1,16 +1,32 @@
 #include "platform/WindowSystem.h"
 
+#include "common/log/Log.h"
+#include "platform/Session.h"
 #include "platform/null/NullWindowSystem.h"
 #include "platform/x11/X11WindowSystem.h"
+
+#include <QGuiApplication>
 
 namespace platform {
 
 std::unique_ptr<WindowSystem> createWindowSystem()
 {
-    if (qEnvironmentVariableIsSet("DISPLAY")) {
-        auto x11 = std::make_unique<X11WindowSystem>();
-        if (x11->valid())
-            return x11;
+    std::unique_ptr<X11WindowSystem> x11;
+    const auto xServerReachable = [&] {
+        if (!qEnvironmentVariableIsSet("DISPLAY"))
+            return false;
+        x11 = std::make_unique<X11WindowSystem>();
+        return x11->valid();
+    };
+    switch (windowSystemFor(QGuiApplication::platformName(), xServerReachable)) {
+    case WindowSystemKind::X11:
+        return x11;
+    case WindowSystemKind::CopyOnly:
+        qCInfo(lcPlatform) << "no docking on the" << QGuiApplication::platformName()
+                           << "platform: the panel stands alone and copies";
+        return std::make_unique<CopyOnlyWindowSystem>();
+    case WindowSystemKind::None:
+        break;
     }
     return std::make_unique<NullWindowSystem>();
 }

@@ -11,4 +11,19 @@ QByteArray platformToForce(const std::function<QByteArray(const char*)>& env)
     return wayland ? QByteArray("xcb") : QByteArray();
 }
 
+WindowSystemKind windowSystemFor(const QString& toolkitPlatform, const std::function<bool()>& xServerReachable)
+{
+    // Our windows are the compositor's: X would not know them even where XWayland runs, and the
+    // compositor ignores where we move them.
+    if (toolkitPlatform.startsWith(QLatin1String("wayland")))
+        return WindowSystemKind::CopyOnly;
+    if (toolkitPlatform == QLatin1String("xcb"))
+        return xServerReachable() ? WindowSystemKind::X11 : WindowSystemKind::CopyOnly;
+    // Without a GUI application the question is only whether there are X windows to ask about.
+    if (toolkitPlatform.isEmpty())
+        return xServerReachable() ? WindowSystemKind::X11 : WindowSystemKind::None;
+    // offscreen, minimal and the like: nothing of the user's desktop is drawn on.
+    return WindowSystemKind::None;
+}
+
 } // namespace platform

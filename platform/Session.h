@@ -1,8 +1,9 @@
 #pragma once
-// What kind of desktop session a program of ours starts in, decided before the application
-// object exists.
+// What kind of desktop session a program of ours starts in: the toolkit platform to force before
+// the application object exists, and the window-system backend to use once it does.
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -14,5 +15,17 @@ namespace platform {
 // chat windows we paste into run on XWayland too. A platform the user chose is kept. `env` reads a
 // variable of the environment.
 QByteArray platformToForce(const std::function<QByteArray(const char*)>& env);
+
+// Which window-system backend serves the session.
+enum class WindowSystemKind {
+    X11,      // other programs' windows are X windows we can query, dock beside and paste into
+    CopyOnly, // our windows are Wayland's (or X cannot be reached): no docking, the paste is the user's
+    None,     // no window system of the user's (offscreen tests, programs without windows)
+};
+
+// The backend for a program whose toolkit runs `toolkitPlatform` (QGuiApplication::platformName(),
+// empty without a GUI application). `xServerReachable` opens the X display; it is asked only
+// where its answer matters.
+WindowSystemKind windowSystemFor(const QString& toolkitPlatform, const std::function<bool()>& xServerReachable);
 
 } // namespace platform

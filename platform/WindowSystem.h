@@ -43,10 +43,14 @@ public:
     virtual bool modifiersHeld() = 0;
     // Sends Ctrl+V at once if the target has the focus; otherwise sends nothing and returns false.
     virtual bool sendPaste(WindowId target) = 0;
+    // Whether our windows can stand beside other programs' windows and paste into them. Without
+    // it the panel stands alone and the user pastes what it copies.
+    virtual bool canDock() const { return true; }
 };
 
-// The backend for this session: X11 when an X display can be opened, otherwise one that finds no
-// windows and sends no keys.
+// The backend for this session, by windowSystemFor() (platform/Session.h): X11 when the toolkit
+// draws on a reachable X server; copy-only on Wayland; otherwise one that finds no windows and
+// sends no keys.
 std::unique_ptr<WindowSystem> createWindowSystem();
 
 // The process-wide window system, created on first use (the real one, or a test's stand-in after

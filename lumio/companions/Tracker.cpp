@@ -139,6 +139,14 @@ void Tracker::setCursorSource(std::function<QPoint()> cursor) { m_cursor = std::
 
 void Tracker::setExitProgram(std::function<void()> exitProgram) { m_exitProgram = std::move(exitProgram); }
 
+bool Tracker::standAloneWithoutDocking()
+{
+    if (platform::windowSystem().canDock())
+        return false;
+    program().settings.TKWZ = 2;
+    return true;
+}
+
 void Tracker::start()
 {
     m_timer3.start();

@@ -33,6 +33,10 @@ public:
     // `panel` is the panel window (titled "Lumio"); `toolbar` the mini toolbar. Neither is owned.
     Tracker(QWidget* panel, F_ZJM* toolbar, QObject* parent = nullptr);
 
+    // Where the window system offers no docking (copy-only), the panel stands alone whatever
+    // sys.ini says: TKWZ becomes 2 for this run only, the file keeps the user's choice. True then.
+    static bool standAloneWithoutDocking();
+
     // Starts the tracking tick and the idle check (the panel is loaded); stop() ends both.
     void start();
     void stop();

@@ -71,6 +71,20 @@ QRect frameOf(const QWidget* panel)
     return panel->window()->frameGeometry();
 }
 
+// Copy-only sessions: the clipboard of a Wayland compositor is served only while one of our windows
+// has had the keyboard focus. The panel is not docked there, so taking the focus costs nothing.
+void takeFocusForTheClipboard(QWidget* panel)
+{
+    if (panel && !platform::windowSystem().canDock())
+        panel->window()->activateWindow();
+}
+
+// The notice of a copy, telling the user to paste where we cannot paste for them.
+QString noticeOf(const QString& notice)
+{
+    return platform::windowSystem().canDock() ? notice : notice + Delivery::PasteByHandHint;
+}
+
 } // namespace
 
 bool CopyFilesToClipboard(const QStringList& paths)
@@ -220,6 +234,7 @@ void Delivery::fetch(int cell, const PageItem& item, const QString& path)
 
 DeliveryResult Delivery::deliver(const QString& path)
 {
+    takeFocusForTheClipboard(m_panel);
     // When the picture cannot be read, whatever the clipboard held before must not be pasted.
     if (!copyPictureToClipboard(path))
         return DeliveryResult::NotCopied;
@@ -236,7 +251,7 @@ DeliveryResult Delivery::sendClipboard(QWidget* panel, const QString& notice, QO
 
     const int TKWZ = program().settings.TKWZ; // where the chat window stands: 0 left of the panel, 1 right, 2 none
     if (TKWZ == 2) {
-        MM_TS::notify(panel, notice, true);
+        MM_TS::notify(panel, noticeOf(notice), true);
         return DeliveryResult::NoticeShown;
     }
     auto& windows = platform::windowSystem();
@@ -266,6 +281,7 @@ DeliveryResult Delivery::sendClipboard(QWidget* panel, const QString& notice, QO
 DeliveryResult Delivery::sendText(QWidget* panel, const QString& text, const QString& notice, QObject* context,
                                   std::function<void(bool pasted)> done)
 {
+    takeFocusForTheClipboard(panel);
     auto* data = new QMimeData;
     data->setText(text);
     QGuiApplication::clipboard()->setMimeData(data);
@@ -275,13 +291,14 @@ DeliveryResult Delivery::sendText(QWidget* panel, const QString& text, const QSt
 DeliveryResult Delivery::previewClick(const PageItem& item)
 {
     const auto path = PicturePathOf(item);
+    takeFocusForTheClipboard(m_panel);
     // The box may still show the loading indicator: there is nothing to send yet.
     if (!path || !QFileInfo::exists(*path) || !copyPictureToClipboard(*path))
         return DeliveryResult::NotCopied;
     platform::PasteSequence::shared().cancel();
 
     if (program().settings.TKWZ == 2) {
-        MM_TS::notify(m_panel, CopiedNotice, true);
+        MM_TS::notify(m_panel, noticeOf(CopiedNotice), true);
         return ended(*path, DeliveryResult::NoticeShown);
     }
     const QString title = program().ChatTitle;

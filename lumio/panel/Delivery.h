@@ -71,6 +71,9 @@ class Delivery : public QObject {
 public:
     // The notice shown in standalone mode instead of the paste.
     static inline const QString CopiedNotice = QStringLiteral("表情已经复制到剪贴板");
+    // Added to the notice where the window system lets us neither dock nor paste (copy-only): the
+    // paste is the user's.
+    static inline const QString PasteByHandHint = QStringLiteral("，粘贴到聊天窗口（Ctrl+V）");
     // The chat window is looked for this far beside the panel, and this far below its top: inside
     // the chat window's title bar when the panel is docked to it.
     static constexpr int ChatPointOffsetX = 150;
@@ -96,7 +99,8 @@ public:
 
     // Sends what the clipboard now holds into the chat, as every click on the panel does, by
     // TKWZ: beside the panel (0 right of the chat window, 1 left of it) the window found there is
-    // brought forward and pasted into; standalone (2) `notice` is shown instead; any other value
+    // brought forward and pasted into; standalone (2) `notice` is shown instead (with
+    // PasteByHandHint where the window system offers no docking, the panel then taking the focus); any other value
     // pastes into the window in front. A paste still waiting for an earlier click is given up
     // first. NoticeShown or NotSent when the end is known at once; otherwise Waiting, and
     // `done(pasted)` runs later, once, unless `context` is gone. `panel` is the panel window:

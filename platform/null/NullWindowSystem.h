@@ -17,4 +17,11 @@ public:
     bool sendPaste(WindowId) override { return false; }
 };
 
+// For sessions whose windows we cannot stand beside nor paste into (Wayland without a way to
+// reach other programs' windows): the panel stands alone and copies, the user pastes.
+class CopyOnlyWindowSystem : public NullWindowSystem {
+public:
+    bool canDock() const override { return false; }
+};
+
 } // namespace platform

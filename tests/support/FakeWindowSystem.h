@@ -56,6 +56,7 @@ public:
         log << QStringLiteral("paste %1").arg(target);
         return true;
     }
+    bool canDock() const override { return docks; }
 
     platform::WindowInfo front;
     QList<platform::WindowInfo> windows;
@@ -64,4 +65,6 @@ public:
     QSet<platform::WindowId> refusesFocus;
     // The user holds a modifier key down.
     bool modifiers = false;
+    // False plays a copy-only session: no docking, the user pastes.
+    bool docks = true;
 };
