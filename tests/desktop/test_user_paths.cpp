@@ -236,18 +236,21 @@ class TestUserPaths : public QObject {
         const QPoint submenu = submenuPosition(anchor, boxSize(CategoryMenu, targets), PanelSize);
         m_user.click(entryOf(CategoryMenu, targets, category, submenu));
     }
-    std::optional<XUser::Window> message(int timeoutMs = 5000)
+    // The program's message box (the system's, captioned "提示") and its own yes/no box.
+    std::function<bool(const XUser::Window&)> messageBox() const
     {
-        return m_user.waitForWindow([&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.title == "提示"; },
-                                    timeoutMs);
+        const qint64 pid = m_lumio.processId();
+        return [pid](const XUser::Window& w) { return w.pid == pid && w.title == QStringLiteral("提示"); };
     }
+    std::function<bool(const XUser::Window&)> yesNoBox() const
+    {
+        const qint64 pid = m_lumio.processId();
+        return [pid](const XUser::Window& w) { return w.pid == pid && w.rect.size() == skin::MM_TS.size; };
+    }
+    std::optional<XUser::Window> message(int timeoutMs = 5000) { return m_user.waitForWindow(messageBox(), timeoutMs); }
 
     // The yes/no box of the program, once it is up.
-    std::optional<XUser::Window> question()
-    {
-        return m_user.waitForWindow(
-            [&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.rect.size() == skin::MM_TS.size; });
-    }
+    std::optional<XUser::Window> question() { return m_user.waitForWindow(yesNoBox()); }
     // A notice of the program (one button, centred) is read and closed with that button.
     bool acknowledgeNotice()
     {
@@ -258,11 +261,7 @@ class TestUserPaths : public QObject {
         m_user.click(box->rect.topLeft() + QPoint(box->rect.width() / 2, button.center().y()));
         return questionGone();
     }
-    bool questionGone()
-    {
-        return m_user.waitUntilGone(
-            [&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.rect.size() == skin::MM_TS.size; });
-    }
+    bool questionGone() { return m_user.waitUntilGone(yesNoBox()); }
 
 private slots:
     void initTestCase()
@@ -559,7 +558,7 @@ private slots:
         m_user.click(at(elementRect(skin::Form1, "Image8").center()));
         QVERIFY2(message(), "a search without a match said nothing");
         m_user.key("Return");
-        QVERIFY(m_user.waitUntilGone([&](const XUser::Window& w) { return w.pid == m_lumio.processId() && w.title == "提示"; }));
+        QVERIFY(m_user.waitUntilGone(messageBox()));
         // The search is over: the next reload (here after a move out of the category) lists the
         // category again instead of repeating the message.
         const QString second = categoryOrder(TestCategory).at(1);

@@ -2,6 +2,7 @@
 // by the session it starts in.
 
 #include "platform/Session.h"
+#include "tests/support/FakeEnvironment.h"
 
 #include <QtTest>
 
@@ -55,12 +56,7 @@ private slots:
         QFETCH(QString, toolkitRuns);
         QFETCH(bool, xAnswers);
         QFETCH(WindowSystemKind, backend);
-        const auto env = [&](const char* name) {
-            for (const QString& e : environment)
-                if (e.section('=', 0, 0) == QLatin1String(name))
-                    return e.section('=', 1).toUtf8();
-            return QByteArray();
-        };
+        const auto env = FakeEnvironment(environment);
         QCOMPARE(platform::platformToForce(env), forced);
         QCOMPARE(platform::windowSystemFor(toolkitRuns, [&] { return xAnswers; }), backend);
     }

@@ -1,5 +1,6 @@
 // The entry procedure: command line, first start, version record, single instance.
 
+#include "tests/support/FakeEnvironment.h"
 #include "FakeDesktop.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
@@ -74,12 +75,7 @@ private slots:
     {
         QFETCH(QStringList, environment);
         QFETCH(QStringList, set);
-        const auto current = [&](const char* name) {
-            for (const QString& e : environment)
-                if (e.section('=', 0, 0) == QLatin1String(name))
-                    return e.section('=', 1).toUtf8();
-            return QByteArray();
-        };
+        const auto current = FakeEnvironment(environment);
         QStringList got;
         for (const auto& [name, value] : softwareRenderingEnvironment(current))
             got << QString::fromUtf8(name + '=' + value);
