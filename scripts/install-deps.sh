@@ -12,6 +12,11 @@ packages=(
   xvfb xauth openbox xclip x11-utils xdotool
   fonts-noto-cjk python3
   libbenchmark-dev
+  trayer
+  libgumbo-dev
+  dbus dbus-daemon libglib2.0-bin
+  qt6-wayland weston wl-clipboard xwayland
+  desktop-file-utils appstream lintian
 )
 
 missing=()
