@@ -6,6 +6,7 @@
 // at a reference site of its own, which a path stops to see the program without it.
 
 #include "ChatRecord.h"
+#include "LumioRun.h"
 #include "XUser.h"
 
 #include "common/store/Library.h"
@@ -58,35 +59,14 @@ QRect elementRect(const skin::WindowSkin& window, const char* name)
 class TestUserPaths : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    QString m_folder;     // the library folder Lumio finds
-    QString m_chatRecord; // what the chat window received
-    QString m_openedUrls; // what the desktop was asked to open
-    QProcess m_site;      // the site the library points at (with no pages: what opens is recorded)
-    QProcess m_chat;
-    QProcess m_lumio;
+    LumioRun m_run;
+    QString m_folder; // the library folder Lumio finds
     XUser m_user;
     XUser::Window m_panel;
 
     // ---- the library as the test reads it ----
-    SQLite::Database db() const { return SQLite::Database((m_folder + "dat.db").toStdString(), SQLite::OPEN_READONLY); }
-    QVariant value(const char* sql, const QVariantList& binds = {}) const
-    {
-        SQLite::Database d = db();
-        SQLite::Statement q(d, sql);
-        for (int i = 0; i < binds.size(); ++i) {
-            if (binds[i].typeId() == QMetaType::QString)
-                q.bind(i + 1, binds[i].toString().toStdString());
-            else
-                q.bind(i + 1, static_cast<int64_t>(binds[i].toLongLong()));
-        }
-        if (!q.executeStep())
-            return {};
-        if (q.getColumn(0).isNull())
-            return QVariant();
-        return q.getColumn(0).isInteger() ? QVariant(static_cast<qlonglong>(q.getColumn(0).getInt64()))
-                                          : QVariant(QString::fromStdString(q.getColumn(0).getString()));
-    }
+    SQLite::Database db() const { return m_run.db(); }
+    QVariant value(const char* sql, const QVariantList& binds = {}) const { return m_run.value(sql, binds); }
     // The picture file of the item with this description.
     QString fileOf(const QString& description) const
     {
@@ -106,7 +86,7 @@ class TestUserPaths : public QObject {
     // ---- the screen ----
     std::function<bool(const XUser::Window&)> lumioWindow(QSize size) const
     {
-        const qint64 pid = m_lumio.processId();
+        const qint64 pid = m_run.pid();
         return [=](const XUser::Window& w) { return w.pid == pid && w.title == "Lumio" && w.rect.size() == size; };
     }
     bool panelShown() { return m_user.waitForWindow(lumioWindow(PanelSize), 0).has_value(); }
@@ -130,7 +110,7 @@ class TestUserPaths : public QObject {
     }
 
     // ---- what reached the chat ----
-    QList<QJsonObject> pastes() const { return ChatEvents(m_chatRecord, "paste"); }
+    QList<QJsonObject> pastes() const { return ChatEvents(m_run.chatRecord(), "paste"); }
     static QString pastedFile(const QJsonObject& paste)
     {
         return QUrl(paste.value("urls").toArray().toVariantList().value(0).toString()).toLocalFile();
@@ -149,24 +129,8 @@ class TestUserPaths : public QObject {
         return nextPastedFile(before);
     }
 
-    // The last address the desktop was asked to open.
-    QString lastOpened() const
-    {
-        QFile f(m_openedUrls);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
-        return QString::fromUtf8(lines.last());
-    }
-
-    // How many addresses the desktop was asked to open.
-    int openedCount() const
-    {
-        QFile f(m_openedUrls);
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        return int(f.readAll().count('\n'));
-    }
+    QString lastOpened() const { return m_run.lastOpened(); }
+    int openedCount() const { return m_run.openedCount(); }
 
     // ---- menus ----
     // Opens a label menu with a click on `opener` and travels onto `entry` of the list `entries`
@@ -236,43 +200,23 @@ class TestUserPaths : public QObject {
         const QPoint submenu = submenuPosition(anchor, boxSize(CategoryMenu, targets), PanelSize);
         m_user.click(entryOf(CategoryMenu, targets, category, submenu));
     }
-    // The program's message box (the system's, captioned "提示") and its own yes/no box.
-    std::function<bool(const XUser::Window&)> messageBox() const
-    {
-        const qint64 pid = m_lumio.processId();
-        return [pid](const XUser::Window& w) { return w.pid == pid && w.title == QStringLiteral("提示"); };
-    }
-    std::function<bool(const XUser::Window&)> yesNoBox() const
-    {
-        const qint64 pid = m_lumio.processId();
-        return [pid](const XUser::Window& w) { return w.pid == pid && w.rect.size() == skin::MM_TS.size; };
-    }
+    std::function<bool(const XUser::Window&)> messageBox() const { return m_run.messageBox(); }
+    std::function<bool(const XUser::Window&)> yesNoBox() const { return m_run.yesNoBox(); }
     std::optional<XUser::Window> message(int timeoutMs = 5000) { return m_user.waitForWindow(messageBox(), timeoutMs); }
 
     // The yes/no box of the program, once it is up.
     std::optional<XUser::Window> question() { return m_user.waitForWindow(yesNoBox()); }
-    // A notice of the program (one button, centred) is read and closed with that button.
-    bool acknowledgeNotice()
-    {
-        const auto box = question();
-        if (!box)
-            return false;
-        const QRect button = elementRect(skin::MM_TS, "UButton1");
-        m_user.click(box->rect.topLeft() + QPoint(box->rect.width() / 2, button.center().y()));
-        return questionGone();
-    }
+    bool acknowledgeNotice() { return m_run.acknowledgeNotice(m_user); }
     bool questionGone() { return m_user.waitUntilGone(yesNoBox()); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_user.ok());
-        QVERIFY(m_home.isValid());
+        QString why;
+        QVERIFY2(m_run.prepare(&why), qPrintable(why));
         // The library Lumio will find: the default one, with a category of two pages added.
-        const QString data = m_home.path() + "/data";
-        m_folder = data + "/Lumio/";
-        QVERIFY(installDefaultLibrary(m_folder));
-        store::shutdownLibrary();
+        m_folder = m_run.folder();
         const QString sample = value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
         const QString thumb = value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
         QVERIFY(!sample.isEmpty());
@@ -298,74 +242,18 @@ private slots:
             }
             tx.commit();
         }
-        store::setSettingsPath(m_folder + "sys.ini");
         store::IniWrite("set", "TKWZ", "0"); // docked on the right of the chat window
 
-        // The site, on a free port.
-        m_site.setProgram(QStringLiteral(LUMIO_SITE));
-        m_site.setArguments({"--port", "0", "--quiet", "--exit-after", "600", "--content", m_home.path() + "/site"});
-        m_site.start();
-        QVERIFY(m_site.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_site.canReadLine(), 10000);
-        const QString site = QString::fromUtf8(m_site.readLine()).trimmed();
-        QVERIFY2(site.startsWith("http://127.0.0.1:"), qPrintable(site));
-        store::IniWrite("site", "SiteBase", site);
-
-        // The desktop's browser is a recorder of the addresses it is given.
-        const QString bin = m_home.path() + "/bin";
-        QDir().mkpath(bin);
-        m_openedUrls = m_home.path() + "/opened.txt";
-        QFile opener(bin + "/xdg-open");
-        QVERIFY(opener.open(QIODevice::WriteOnly));
-        opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(m_openedUrls).toUtf8());
-        opener.close();
-        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
         // The chat window, in front.
-        m_chatRecord = m_home.path() + "/chat.jsonl";
-        m_chat.start(QStringLiteral(LUMIO_FAKE_CHAT), {"--class", "TXGuiFoundation", "--caption", ChatTitle, "--record",
-                                                      m_chatRecord, "--rect", "300,100,420,520"});
-        QVERIFY(m_chat.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(ChatEvents(m_chatRecord, "ready").size(), 1, 10000);
+        QVERIFY(m_run.startChat(ChatTitle, QRect(300, 100, 420, 520)));
         const auto chat = m_user.waitForWindow(titled(ChatTitle));
         QVERIFY(chat);
         m_user.click(chat->rect.center());
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_DATA_HOME", data);
-        env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
-        env.insert("PATH", bin + ":" + env.value("PATH"));
-        env.remove("QT_QPA_PLATFORM");
-        // The tests run as root, where the tool page's browser engine starts only without its
-        // sandbox (a user's Lumio keeps it).
-        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-        m_lumio.setProcessEnvironment(env);
-        m_lumio.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_lumio.start(QStringLiteral(LUMIO_PROGRAM), {});
-        QVERIFY(m_lumio.waitForStarted());
+        QVERIFY(m_run.start());
     }
 
-    void cleanup()
-    {
-        // What the screen showed when a path failed, for the person reading the log.
-        if (QTest::currentTestFailed()) {
-            const QString shot = QDir::tempPath() + QStringLiteral("/user-paths-%1.png").arg(QTest::currentTestFunction());
-            if (QGuiApplication::primaryScreen()->grabWindow(0).save(shot))
-                qWarning("screen saved to %s", qPrintable(shot));
-        }
-    }
-
-    void cleanupTestCase()
-    {
-        m_lumio.kill();
-        m_lumio.waitForFinished(3000);
-        m_site.kill();
-        m_site.waitForFinished(3000);
-        m_chat.terminate();
-        m_chat.waitForFinished(3000);
-    }
+    void cleanup() { LumioRun::saveScreenOnFailure("user-paths"); }
 
     void mini_toolbar_brings_the_panel_beside_the_chat()
     {
@@ -466,7 +354,7 @@ private slots:
     {
         const QString renamed = categoryOrder(TestCategory).at(6);
         itemCommand(6, "重命名");
-        const auto form4 = m_user.waitForWindow(titled("修改表情说明", m_lumio.processId()));
+        const auto form4 = m_user.waitForWindow(titled("修改表情说明", m_run.pid()));
         QVERIFY2(form4, "the rename window did not open");
         QVERIFY(panelShown());
         m_user.click(form4->rect.topLeft() + elementRect(skin::Form4, "Text2").center());
@@ -478,7 +366,7 @@ private slots:
         QCOMPARE(value("SELECT COUNT(*) FROM TX WHERE SM=?", {renamed}).toLongLong(), 0);
 
         itemCommand(6, "准确定位");
-        const auto form7 = m_user.waitForWindow(titled("QQ表情定位", m_lumio.processId()));
+        const auto form7 = m_user.waitForWindow(titled("QQ表情定位", m_run.pid()));
         QVERIFY2(form7, "the locate window did not open");
         m_user.click(form7->rect.topLeft() + elementRect(skin::Form7, "Text2").center());
         m_user.key("a", {"Control_L"});
@@ -497,10 +385,10 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls().value(0).toLocalFile(), fileOf(copied));
 
         itemCommand(0, "复制到");
-        const auto copyWindow = m_user.waitForWindow(titled("复制代码", m_lumio.processId()));
+        const auto copyWindow = m_user.waitForWindow(titled("复制代码", m_run.pid()));
         QVERIFY2(copyWindow, "the copy-code window did not open");
         m_user.click(copyWindow->rect.topLeft() + elementRect(skin::F_FZD, "Image19").center());
-        QVERIFY(m_user.waitUntilGone(titled("复制代码", m_lumio.processId())));
+        QVERIFY(m_user.waitUntilGone(titled("复制代码", m_run.pid())));
     }
 
     void hover_preview_and_a_click_on_it_paste_once()
@@ -629,8 +517,7 @@ private slots:
     // box, and no address reaches the browser.
     void help_menu_with_the_site_down_says_so()
     {
-        m_site.terminate();
-        QVERIFY(m_site.waitForFinished(5000));
+        QVERIFY(m_run.stopSite());
         const int opened = openedCount();
         m_user.click(at(skin::Form1.captions[4].rect.center())); // 帮助
         m_user.click(entryOf(SystemMenu, systemMenuEntries(), "使用帮助", menuSpecFor(SystemMenu).position));
