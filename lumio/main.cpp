@@ -50,6 +50,7 @@ int main(int argc, char** argv)
     windows.settingsWindow = [&] { notYet("settings window"); };
     windows.uploadWindow = [&] { notYet("upload window"); };
     windows.addWindow = [&](const QString&) { notYet("add window"); };
+    windows.loadTrayWindow = [&] { tray.startTimers(); };
     windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::program().AppFolder); };
     windows.loadPanel = [&](bool show) {
         // Without docking (a Wayland session with no X server) the panel stands alone, shown from

@@ -8,7 +8,21 @@
 
 namespace lumio {
 
-Form2::Form2(QObject* parent) : QObject(parent) {}
+// Ticks that the timer delivers before it stops.
+constexpr int LastTick = 5;
+
+Form2::Form2(QObject* parent, std::chrono::milliseconds tick) : QObject(parent)
+{
+    Timer3.setInterval(tick);
+    connect(&Timer3, &QTimer::timeout, this, [this] {
+        ++m_ticks;
+        if (m_ticks >= LastTick)
+            Timer3.stop();
+        emit minuteTicked(m_ticks);
+    });
+}
+
+void Form2::startTimers() { Timer3.start(); }
 
 Form2::~Form2() { delete m_menu; }
 
