@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace editing {
@@ -387,52 +389,50 @@ Outcome moveToCategory(SQLite::Database& db, const ItemRef& item, const QString&
 
 namespace {
 
-// Removes one picture row and closes up its list; collects its files.
-void deletePicture(SQLite::Database& db, long long id, QStringList& files, int& rows)
-{
-    SQLite::Statement read(db, "SELECT ID,FL,XLMC,XH,XLXH,LJ,YTLJ FROM TX WHERE ID=?");
-    read.bind(1, static_cast<int64_t>(id));
-    auto r = pictureFrom(read);
-    if (!r)
-        return; // already removed with its series earlier in this delete
-    files << text(read.getColumn(5)) << text(read.getColumn(6));
+// One list that lost items in a delete: the positions they held, closed up in one statement.
+struct Gap {
+    Scope scope;
+    std::vector<int> positions;
+};
 
-    SQLite::Statement del(db, "DELETE FROM TX WHERE ID=?");
-    del.bind(1, static_cast<int64_t>(id));
-    rows += del.exec();
-    const Scope s = scopeOf(*r);
-    SQLite::Statement close(db, std::string("UPDATE TX SET XH=XH-1 WHERE ") + s.where + " AND XH>?");
-    close.bind(s.bind(close, 1), r->position);
-    close.exec();
-    if (r->category == store::SeriesCategory)
-        CloseUpSeriesOrder(db, r->seriesName, r->seriesOrder);
-}
-
-void deleteSeries(SQLite::Database& db, const QString& name, QStringList& files, int& rows)
+// Every item of the list after a removed position moves up by the number of removed positions
+// before it: one pass over the list, however many items went, instead of one pass per item.
+void closeUp(SQLite::Database& db, const Scope& s, std::vector<int> removed)
 {
-    const std::string series = u8(store::SeriesCategory);
-    SQLite::Statement read(db, std::string("SELECT LJ,YTLJ,XLXH FROM TX WHERE ") + store::SeriesRows +
-                                   " AND XLMC=? ORDER BY XLXH");
-    read.bind(1, u8(name));
-    std::optional<int> order;
-    while (read.executeStep()) {
-        files << text(read.getColumn(0)) << text(read.getColumn(1));
-        if (!order)
-            order = read.getColumn(2).getInt();
-    }
-    if (!order)
+    std::sort(removed.begin(), removed.end());
+    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+    if (removed.empty())
         return;
-    SQLite::Statement del(db, std::string("DELETE FROM TX WHERE ") + store::SeriesRows + " AND XLMC=?");
-    del.bind(1, u8(name));
-    rows += del.exec();
-    SQLite::Statement close(db, "UPDATE TX SET XLXH=XLXH-1 WHERE FL=? AND XLXH>?");
-    close.bind(1, series);
-    close.bind(2, *order);
-    close.exec();
+    const std::string col = s.column;
+    std::string shift = "CASE";
+    for (size_t i = removed.size(); i-- > 0;)
+        shift += " WHEN " + col + ">? THEN ?";
+    shift += " ELSE 0 END";
+    SQLite::Statement q(db, "UPDATE TX SET " + col + "=" + col + "-(" + shift + ") WHERE " + s.where + " AND " + col + ">?");
+    int index = 1;
+    for (size_t i = removed.size(); i-- > 0;) {
+        q.bind(index++, removed[i]);
+        q.bind(index++, static_cast<int>(i + 1));
+    }
+    q.bind(s.bind(q, index), removed.front());
+    q.exec();
 }
 
-// Of the stored paths, those that no remaining row uses: a file two rows share stays on disk.
-QStringList unreferenced(SQLite::Database& db, const QStringList& paths)
+Scope seriesOrderScope() { return {"XLXH", "FL=?", {u8(store::SeriesCategory)}}; }
+
+bool seriesHasRows(SQLite::Database& db, const QString& name)
+{
+    SQLite::Statement left(db, std::string("SELECT 1 FROM TX WHERE ") + store::SeriesRows + " AND XLMC=? LIMIT 1");
+    left.bind(1, u8(name));
+    return left.executeStep();
+}
+
+// Above this many paths one scan of the table with the paths in memory beats the IN lists.
+constexpr qsizetype ManyPaths = 200;
+
+} // namespace
+
+QStringList unreferencedFiles(SQLite::Database& db, const QStringList& paths)
 {
     std::set<QString> candidates;
     for (const auto& p : paths) {
@@ -441,16 +441,25 @@ QStringList unreferenced(SQLite::Database& db, const QStringList& paths)
     }
     std::set<QString> used;
     const std::vector<QString> all(candidates.begin(), candidates.end());
-    constexpr size_t chunk = 200;
-    for (size_t first = 0; first < all.size(); first += chunk) {
-        const size_t n = std::min(chunk, all.size() - first);
+    if (all.size() > static_cast<size_t>(ManyPaths)) {
+        // A whole category: every remaining row is looked at once.
+        SQLite::Statement q(db, "SELECT LJ,YTLJ FROM TX");
+        while (q.executeStep()) {
+            for (int c = 0; c < 2; ++c) {
+                const QString p = text(q.getColumn(c));
+                if (candidates.count(p))
+                    used.insert(p);
+            }
+        }
+    } else if (!all.empty()) {
         std::string marks;
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < all.size(); ++i)
             marks += i ? ",?" : "?";
         SQLite::Statement q(db, "SELECT LJ,YTLJ FROM TX WHERE LJ IN (" + marks + ") OR YTLJ IN (" + marks + ")");
-        for (size_t i = 0; i < n; ++i) {
-            q.bind(static_cast<int>(i + 1), u8(all[first + i]));
-            q.bind(static_cast<int>(n + i + 1), u8(all[first + i]));
+        const int n = static_cast<int>(all.size());
+        for (int i = 0; i < n; ++i) {
+            q.bind(i + 1, u8(all[i]));
+            q.bind(n + i + 1, u8(all[i]));
         }
         while (q.executeStep()) {
             used.insert(text(q.getColumn(0)));
@@ -465,7 +474,21 @@ QStringList unreferenced(SQLite::Database& db, const QStringList& paths)
     return out;
 }
 
-} // namespace
+void removeFiles(const QString& appFolder, const QStringList& stored, const QStringList& removable,
+                 DeleteResult& result)
+{
+    const std::set<QString> mayGo(removable.begin(), removable.end());
+    std::set<QString> seen;
+    for (const auto& path : stored) {
+        if (path.isEmpty() || !seen.insert(path).second)
+            continue;
+        const auto file = mayGo.count(path) ? pathInsideLibrary(appFolder, path) : std::nullopt;
+        if (file && QFile::remove(*file))
+            result.filesRemoved << *file;
+        else if (!file || QFileInfo::exists(*file))
+            result.filesKept << path; // refused, shared with another row, or could not be removed
+    }
+}
 
 DeleteResult deleteItems(SQLite::Database& db, const QString& appFolder, const std::vector<ItemRef>& items,
                          const ConfirmFn& confirm)
@@ -481,22 +504,67 @@ DeleteResult deleteItems(SQLite::Database& db, const QString& appFolder, const s
         auto tx = begin(db);
         // Resolve every item before deleting any: positions given by the caller refer to the list
         // as it was shown.
-        std::vector<Resolved> targets;
+        std::map<QString, int> wholeSeries;   // series name -> XLXH
+        std::map<long long, Resolved> pictures; // by ID, so a picture named twice goes once
         for (const auto& item : items) {
-            if (auto r = resolve(db, item))
-                targets.push_back(*r);
+            const auto r = resolve(db, item);
+            if (!r)
+                continue;
+            if (r->wholeSeries)
+                wholeSeries.emplace(r->seriesName, r->seriesOrder);
+            else
+                pictures.emplace(r->id, *r);
         }
-        if (targets.empty()) {
+        if (wholeSeries.empty() && pictures.empty()) {
             result.outcome = Outcome::NotFound;
             return result;
         }
-        for (const auto& r : targets) {
-            if (r.wholeSeries)
-                deleteSeries(db, r.seriesName, files, result.rowsDeleted);
-            else
-                deletePicture(db, r.id, files, result.rowsDeleted);
+
+        // Pictures first, by ID; each list they leave is closed up once. Pictures of a series that
+        // goes as a whole go with it.
+        std::map<std::pair<QString, QString>, Gap> gaps; // (category, series) -> positions left
+        std::map<QString, int> seriesTouched;            // series that lost a picture -> XLXH
+        SQLite::Statement read(db, "SELECT LJ,YTLJ FROM TX WHERE ID=?");
+        SQLite::Statement del(db, "DELETE FROM TX WHERE ID=?");
+        for (const auto& [id, r] : pictures) {
+            const bool inSeries = r.category == store::SeriesCategory;
+            if (inSeries && wholeSeries.count(r.seriesName))
+                continue;
+            read.reset();
+            read.bind(1, static_cast<int64_t>(id));
+            if (read.executeStep())
+                files << text(read.getColumn(0)) << text(read.getColumn(1));
+            del.reset();
+            del.bind(1, static_cast<int64_t>(id));
+            result.rowsDeleted += del.exec();
+            auto& gap = gaps[{r.category, inSeries ? r.seriesName : QString()}];
+            gap.scope = scopeOf(r);
+            gap.positions.push_back(r.position);
+            if (inSeries)
+                seriesTouched.emplace(r.seriesName, r.seriesOrder);
         }
-        removable = unreferenced(db, files);
+        for (const auto& [key, gap] : gaps)
+            closeUp(db, gap.scope, gap.positions);
+
+        // Whole series, and series that lost their last picture: the series order closes up once.
+        std::vector<int> vanished;
+        for (const auto& [name, order] : wholeSeries) {
+            SQLite::Statement rowsOf(db, std::string("SELECT LJ,YTLJ FROM TX WHERE ") + store::SeriesRows +
+                                             " AND XLMC=?");
+            rowsOf.bind(1, u8(name));
+            while (rowsOf.executeStep())
+                files << text(rowsOf.getColumn(0)) << text(rowsOf.getColumn(1));
+            SQLite::Statement delSeries(db, std::string("DELETE FROM TX WHERE ") + store::SeriesRows + " AND XLMC=?");
+            delSeries.bind(1, u8(name));
+            result.rowsDeleted += delSeries.exec();
+            vanished.push_back(order);
+        }
+        for (const auto& [name, order] : seriesTouched) {
+            if (!seriesHasRows(db, name))
+                vanished.push_back(order);
+        }
+        closeUp(db, seriesOrderScope(), vanished);
+        removable = unreferencedFiles(db, files);
         tx.commit();
     } catch (const std::exception& e) {
         // Rolled back: the rows and so their files stay.
@@ -504,19 +572,8 @@ DeleteResult deleteItems(SQLite::Database& db, const QString& appFolder, const s
         return DeleteResult{};
     }
     result.outcome = Outcome::Done;
-    QStringList seen;
-    for (const auto& stored : files) {
-        if (stored.isEmpty() || seen.contains(stored))
-            continue;
-        seen << stored;
-        const auto path = removable.contains(stored) ? pathInsideLibrary(appFolder, stored) : std::nullopt;
-        if (path && QFile::remove(*path))
-            result.filesRemoved << *path;
-        else if (!path || QFileInfo::exists(*path))
-            result.filesKept << stored; // refused, shared with another row, or could not be removed
-    }
+    removeFiles(appFolder, files, removable, result);
     return result;
 }
-
 
 } // namespace editing

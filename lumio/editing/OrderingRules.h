@@ -143,8 +143,18 @@ using ConfirmFn = std::function<bool()>;
 // position they held. The items are resolved before anything is deleted, so several positions
 // of one list may be given. Picture files (LJ and YTLJ) are removed only after the rows are gone
 // for good, and only inside appFolder.
+// Every list that lost items is closed up in one statement, so a page of 54 pictures costs one pass
+// over their category, not 54.
 DeleteResult deleteItems(SQLite::Database& db, const QString& appFolder, const std::vector<ItemRef>& items,
                          const ConfirmFn& confirm);
+
+// The files of deleted rows in two steps. Inside the delete's transaction, after the rows are
+// gone: which of the stored paths no remaining row uses (a file two rows share stays on disk).
+QStringList unreferencedFiles(SQLite::Database& db, const QStringList& storedPaths);
+// Once the transaction has committed: removes the removable ones of the stored paths, inside
+// appFolder only, and records in result what was removed and what was kept.
+void removeFiles(const QString& appFolder, const QStringList& storedPaths, const QStringList& removable,
+                 DeleteResult& result);
 
 using store::pathInsideLibrary;
 

@@ -1,8 +1,11 @@
-// Thousands of random ordering operations on a generated library; the order invariants must hold
-// after every one, and only deletes may change which list a picture belongs to (moves to another
-// category change the list of one picture only).
+// Thousands of random ordering operations on a generated library, the editing window's category
+// moves, deletes and additions among them; the order invariants must hold after every one, and
+// only deletes may change which list a picture belongs to (moves to another category change the
+// list of one picture only).
 
 #include "OrderingFixture.h"
+#include "lumio/editing/CategoryRules.h"
+#include "lumio/editing/DialogRules.h"
 #include "lumio/editing/OrderingRules.h"
 
 #include <QRandomGenerator>
@@ -19,6 +22,7 @@ class TestOrderingRandom : public QObject {
     QStringList m_categories;
     QStringList m_series;
     int m_added = 0;
+    int m_newCategories = 0;
 
     SQLite::Database& db() { return store::LibraryConnection(); }
     int pick(int n) { return n > 0 ? static_cast<int>(m_rng.bounded(n)) : 0; }
@@ -104,9 +108,9 @@ private slots:
 
         const auto membership = [this] { return rows("SELECT ID, FL, XLMC FROM TX ORDER BY ID"); };
         int done = 0;
-        for (int step = 0; step < 3000; ++step) {
+        for (int step = 0; step < 4000; ++step) {
             const QStringList before = membership();
-            const int op = pick(13);
+            const int op = pick(16);
             QString what;
             if (op < 3) {
                 const ItemRef item = anyItem();
@@ -138,14 +142,38 @@ private slots:
                 done += o == Outcome::Done;
                 what = "move to";
             } else if (op < 10) {
+                // Mostly a few cells, sometimes a selection as large as a page of the editing window.
                 std::vector<ItemRef> items;
-                for (int n = 1 + pick(3); n > 0; --n)
+                for (int n = pick(40) == 0 ? 1 + pick(54) : 1 + pick(3); n > 0; --n)
                     items.push_back(anyItem());
                 const DeleteResult r = deleteItems(db(), folder, items, {});
                 QVERIFY(r.outcome != Outcome::Failed);
                 QCOMPARE(membership().size(), before.size() - r.rowsDeleted);
                 done += r.outcome == Outcome::Done;
                 what = "delete";
+            } else if (op == 13) {
+                QStringList all = m_categories;
+                all << store::SeriesCategory << "无";
+                const Outcome o = moveCategory(db(), all[pick(all.size())], pick(2) == 0);
+                QVERIFY(o != Outcome::Failed);
+                QCOMPARE(membership(), before);
+                done += o == Outcome::Done;
+                what = "move category";
+            } else if (op == 14 && m_categories.size() > 2 && pick(3) == 0) {
+                const QString gone = m_categories.takeAt(pick(m_categories.size()));
+                const int rowsThere = categorySize(gone);
+                const DeleteResult r = deleteCategory(db(), folder, gone);
+                QCOMPARE(r.outcome, Outcome::Done);
+                QCOMPARE(r.rowsDeleted, rowsThere);
+                QCOMPARE(membership().size(), before.size() - rowsThere);
+                QCOMPARE(categorySize(gone), 0);
+                done += 1;
+                what = "delete category";
+            } else if (op == 14) {
+                const QString name = QStringLiteral("新%1").arg(++m_newCategories);
+                QVERIFY(Q_TJFL(db(), name).changed);
+                m_categories << name;
+                what = "add category";
             } else {
                 addOne();
                 what = "add";

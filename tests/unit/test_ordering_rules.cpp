@@ -2,6 +2,7 @@
 // delete, in the category view, the series view and the series overview.
 
 #include "OrderingFixture.h"
+#include "lumio/editing/CategoryRules.h"
 #include "lumio/editing/OrderingRules.h"
 
 #include <QTemporaryDir>
@@ -380,6 +381,18 @@ private slots:
         QTest::newRow("a series and one of its pictures") << QStringList{"ser|A|2", "series|A"}
                                                           << QStringList{seriesLine("B[b1] " + Quoted + "[c1 c2]")}
                                                           << QStringList{"a1", "a2", "a3"};
+        // A selection of the editing window: each list closes up once, whatever was picked.
+        std::vector<int> big = oneTo(60);
+        big.erase(big.begin() + 58);
+        big.erase(big.begin() + 1);
+        QTest::newRow("scattered over two categories") << QStringList{"cat|大|59", "id|k1", "cat|大|2", "id|k5"}
+                                                       << QStringList{bigLine(big), "开心: k2 k3 k4"}
+                                                       << QStringList{"d59", "k1", "d2", "k5"};
+        QTest::newRow("two series vanish at once") << QStringList{"ser|B|1", "series|A"}
+                                                   << QStringList{seriesLine(Quoted + "[c1 c2]")}
+                                                   << QStringList{"a1", "a2", "a3", "b1"};
+        QTest::newRow("the same picture twice") << QStringList{"id|k2", "cat|开心|2"} << QStringList{"开心: k1 k3 k4 k5"}
+                                                << QStringList{"k2"};
     }
     void deletingItems()
     {
@@ -402,6 +415,98 @@ private slots:
             QVERIFY2(noFilesOf(label), qPrintable(label));
         for (const auto& label : allLabels())
             QVERIFY2(filesOf(label), qPrintable(label));
+    }
+
+    void deletingCategory_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("removed"); // labels whose rows and files go
+
+        QTest::newRow("user category with emoticons") << QStringLiteral("开心")
+                                                      << QStringList{"k1", "k2", "k3", "k4", "k5"};
+        QTest::newRow("empty user category") << QStringLiteral("空") << QStringList{};
+        QTest::newRow("quoted name") << Odd << QStringList{"t1", "t2"};
+    }
+    void deletingCategory()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, removed);
+        const QStringList categoriesBefore = rows("SELECT MC FROM FL ORDER BY XH");
+        const DeleteResult r = deleteCategory(db(), m_folder, name);
+        QCOMPARE(r.outcome, Outcome::Done);
+        QCOMPARE(r.rowsDeleted, removed.size());
+        QCOMPARE(r.filesRemoved.size(), 2 * removed.size());
+        QStringList categories = categoriesBefore;
+        categories.removeAll(name);
+        QCOMPARE(rows("SELECT MC FROM FL ORDER BY XH"), categories);
+        QCOMPARE(invariantViolations(), QStringList());
+        for (const auto& label : removed)
+            QVERIFY2(noFilesOf(label), qPrintable(label));
+        for (const auto& label : allLabels())
+            QVERIFY2(filesOf(label), qPrintable(label));
+    }
+
+    void fixedOrUnknownCategoryIsNotDeleted()
+    {
+        db().exec("UPDATE FL SET LX=0 WHERE MC='伤心'");
+        for (const QString& name : {QStringLiteral("伤心"), QStringLiteral("无此分类"), QString()}) {
+            const DeleteResult r = deleteCategory(db(), m_folder, name);
+            QCOMPARE(r.outcome, Outcome::Refused);
+            QCOMPARE(state(), m_before);
+        }
+        QVERIFY(filesOf("s1"));
+    }
+
+    void categoryDeleteKeepsSharedFiles()
+    {
+        // k1's picture is also shown by a row of another category: its files stay on disk.
+        SQLite::Statement q(db(), "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,XLMC,XLXH,BCBZ) "
+                                  "SELECT '伤心','k1copy',3,LJ,YTLJ,'',0,1 FROM TX WHERE SM='k1'");
+        q.exec();
+        const DeleteResult r = deleteCategory(db(), m_folder, QStringLiteral("开心"));
+        QCOMPARE(r.outcome, Outcome::Done);
+        QVERIFY(filesOf("k1"));
+        QVERIFY(noFilesOf("k2"));
+        QCOMPARE(r.filesKept.size(), 2);
+        QCOMPARE(invariantViolations(), QStringList());
+    }
+
+    void categoryDeleteRollsBackWhole()
+    {
+        // The order close-up fails: the category, its rows and its files all stay.
+        db().exec("CREATE TRIGGER no_close BEFORE UPDATE OF XH ON FL BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        const DeleteResult r = deleteCategory(db(), m_folder, QStringLiteral("开心"));
+        QCOMPARE(r.outcome, Outcome::Failed);
+        QCOMPARE(state(), m_before);
+        QVERIFY(filesOf("k1"));
+    }
+
+    void movingCategory_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QStringList>("order");
+
+        const QString s = store::SeriesCategory;
+        QTest::newRow("first up") << s << true << Outcome::Unchanged << QStringList{s, "开心", "伤心", "空", Odd, "大"};
+        QTest::newRow("second up") << QStringLiteral("开心") << true << Outcome::Done
+                                   << QStringList{"开心", s, "伤心", "空", Odd, "大"};
+        QTest::newRow("quoted down") << Odd << false << Outcome::Done << QStringList{s, "开心", "伤心", "空", "大", Odd};
+        QTest::newRow("last down") << QStringLiteral("大") << false << Outcome::Unchanged
+                                   << QStringList{s, "开心", "伤心", "空", Odd, "大"};
+        QTest::newRow("unknown") << QStringLiteral("无") << true << Outcome::NotFound
+                                 << QStringList{s, "开心", "伤心", "空", Odd, "大"};
+    }
+    void movingCategory()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, up);
+        QFETCH(Outcome, outcome);
+        QFETCH(QStringList, order);
+        QCOMPARE(moveCategory(db(), name, up), outcome);
+        QCOMPARE(rows("SELECT MC FROM FL ORDER BY XH"), order);
+        QCOMPARE(invariantViolations(), QStringList());
     }
 
     void deleteAnsweredNoChangesNothing()
