@@ -3,25 +3,234 @@
 #include "common/log/Log.h"
 #include "common/store/Library.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QTemporaryFile>
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <cfenv>
 #include <cmath>
+#include <mutex>
 
 namespace intake {
 
 namespace {
+
 int roundEven(double v)
 {
-    std::fesetround(FE_TONEAREST);
-    return static_cast<int>(std::nearbyint(v));
+    // Halves go to the even integer whatever rounding mode the process runs in.
+    const double f = std::floor(v);
+    const double diff = v - f;
+    if (diff > 0.5)
+        return static_cast<int>(f) + 1;
+    if (diff < 0.5)
+        return static_cast<int>(f);
+    return static_cast<int>(std::fmod(f, 2.0) == 0.0 ? f : f + 1);
 }
+
+void limitDecoderAllocations()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(DecodeAllocationLimitMb); });
+}
+
+// The first bytes of a file: enough for every signature pictureTypeOf knows.
+constexpr int SignatureBytes = 16;
+
+bool tooManyPixels(QSize size) { return size.width() > MaxPictureSide || size.height() > MaxPictureSide; }
+
+// Decodes picture content; with a box, formats that can decode straight at a smaller size (JPEG)
+// do so, since a thumbnail needs no more.
+QImage decode(const QByteArray& content, PictureType type, QSize box, Refusal* why)
+{
+    limitDecoderAllocations();
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, readerFormat(type));
+    reader.setAutoTransform(false);
+    const QSize natural = reader.size();
+    if (natural.isValid() && tooManyPixels(natural)) {
+        *why = Refusal::TooManyPixels;
+        return {};
+    }
+    if (box.isValid() && natural.isValid() && type == PictureType::Jpeg &&
+        (natural.width() > box.width() || natural.height() > box.height()))
+        reader.setScaledSize(fitRect(natural.width(), natural.height(), box.width(), box.height()).size());
+    QImage image = reader.read();
+    if (image.isNull()) {
+        *why = Refusal::Undecodable;
+        return {};
+    }
+    if (tooManyPixels(image.size())) {
+        *why = Refusal::TooManyPixels;
+        return {};
+    }
+    *why = Refusal::None;
+    return image;
+}
+
+// Writes data as a new file `name` in dir: first under a temporary name, then renamed into place
+// without replacing anything. `existed` tells a name taken meanwhile from other failures.
+bool writeNewFile(const QString& dir, const QString& name, const QByteArray& data, bool* existed)
+{
+    *existed = false;
+    QTemporaryFile temp(dir + QStringLiteral("/.intake-XXXXXX.part"));
+    if (!temp.open()) {
+        qCWarning(lcStore) << "no temporary file in" << dir << ":" << temp.errorString();
+        return false;
+    }
+    if (temp.write(data) != data.size() || !temp.flush()) {
+        qCWarning(lcStore) << "picture file not written in" << dir << ":" << temp.errorString();
+        temp.remove();
+        return false;
+    }
+    temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString target = dir + QLatin1Char('/') + name;
+    if (!temp.rename(target)) {
+        *existed = QFileInfo::exists(target);
+        if (!*existed)
+            qCWarning(lcStore) << "picture file not moved to" << target << ":" << temp.errorString();
+        temp.remove();
+        return false;
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+QString fileNameOf(const QString& storedPath)
+{
+    return storedPath.mid(storedPath.lastIndexOf(QLatin1Char('\\')) + 1);
+}
+
 } // namespace
+
+PictureType pictureTypeOf(const QByteArray& head)
+{
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return PictureType::Gif;
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return PictureType::Jpeg;
+    if (head.startsWith("BM") && head.size() >= 14)
+        return PictureType::Bmp;
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return PictureType::Png;
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return PictureType::WebP;
+    return PictureType::None;
+}
+
+QByteArray readerFormat(PictureType type)
+{
+    switch (type) {
+    case PictureType::Gif: return "gif";
+    case PictureType::Jpeg: return "jpeg";
+    case PictureType::Bmp: return "bmp";
+    case PictureType::Png: return "png";
+    case PictureType::WebP: return "webp";
+    case PictureType::None: break;
+    }
+    return {};
+}
+
+QString refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None: return {};
+    case Refusal::Unreadable: return QStringLiteral("文件无法读取");
+    case Refusal::Empty: return QStringLiteral("文件是空的");
+    case Refusal::TooLarge: return QStringLiteral("图片超过 20 MB");
+    case Refusal::TooManyPixels: return QStringLiteral("图片的边长超过 10000 像素");
+    case Refusal::NotAPicture: return QStringLiteral("不是 GIF、JPG、BMP、PNG 或 WebP 图片");
+    case Refusal::Undecodable: return QStringLiteral("图片已损坏，无法解码");
+    case Refusal::NotWritten: return QStringLiteral("无法写入表情库");
+    }
+    return {};
+}
+
+PictureCheck checkPicture(const QString& path)
+{
+    PictureCheck check;
+    const QFileInfo info(path);
+    // isFile is false for link loops, dangling links, folders and devices (a FIFO would block a read).
+    if (!info.isFile() || !info.isReadable()) {
+        check.refusal = Refusal::Unreadable;
+        return check;
+    }
+    check.bytes = info.size();
+    if (check.bytes == 0) {
+        check.refusal = Refusal::Empty;
+        return check;
+    }
+    if (check.bytes > MaxPictureBytes) {
+        check.refusal = Refusal::TooLarge;
+        return check;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        check.refusal = Refusal::Unreadable;
+        return check;
+    }
+    check.type = pictureTypeOf(file.read(SignatureBytes));
+    if (check.type == PictureType::None) {
+        check.refusal = Refusal::NotAPicture;
+        return check;
+    }
+    file.seek(0);
+    QImageReader reader(&file, readerFormat(check.type));
+    check.size = reader.size();
+    if (check.size.isValid() && tooManyPixels(check.size))
+        check.refusal = Refusal::TooManyPixels;
+    return check;
+}
+
+PreparedPicture preparePicture(const QString& sourcePath)
+{
+    PreparedPicture picture;
+    picture.source = sourcePath;
+    const QFileInfo info(sourcePath);
+    if (!info.isFile() || !info.isReadable()) {
+        picture.refusal = Refusal::Unreadable;
+        return picture;
+    }
+    if (info.size() > MaxPictureBytes) {
+        picture.refusal = Refusal::TooLarge;
+        return picture;
+    }
+    QFile file(sourcePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        picture.refusal = Refusal::Unreadable;
+        return picture;
+    }
+    // Read at most one byte over the limit: a file that grew since it was measured is still caught.
+    picture.content = file.read(MaxPictureBytes + 1);
+    if (picture.content.isEmpty()) {
+        picture.refusal = file.error() == QFile::NoError ? Refusal::Empty : Refusal::Unreadable;
+        return picture;
+    }
+    if (picture.content.size() > MaxPictureBytes) {
+        picture.content.clear();
+        picture.refusal = Refusal::TooLarge;
+        return picture;
+    }
+    picture.type = pictureTypeOf(picture.content.left(SignatureBytes));
+    if (picture.type == PictureType::None) {
+        picture.content.clear();
+        picture.refusal = Refusal::NotAPicture;
+        return picture;
+    }
+    const QImage image = decode(picture.content, picture.type, QSize(ThumbnailSize, ThumbnailSize), &picture.refusal);
+    if (!picture.ok()) {
+        picture.content.clear();
+        return picture;
+    }
+    picture.thumbnail = thumbnailBmp(thumbnailOf(image));
+    return picture;
+}
 
 QRect fitRect(int w, int h, int boxW, int boxH)
 {
@@ -37,14 +246,33 @@ QRect fitRect(int w, int h, int boxW, int boxH)
 
 void DrawPictureFitted(QImage& image, const QString& picturePath, int boxW, int boxH)
 {
-    QImageReader reader(picturePath);
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
+    const PictureCheck check = checkPicture(picturePath);
+    if (check.refusal != Refusal::None)
+        return;
+    QFile file(picturePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    Refusal why = Refusal::None;
+    const QImage picture = decode(file.readAll(), check.type, QSize(), &why);
     if (picture.isNull())
         return;
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(fitRect(picture.width(), picture.height(), boxW, boxH), picture);
+}
+
+QImage thumbnailOf(const QImage& picture)
+{
+    QImage image(ThumbnailSize, ThumbnailSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (picture.isNull())
+        return image;
+    // A JPEG decoded at reduced size is already as large as its place; the rest is scaled here.
+    const QRect place = fitRect(picture.width(), picture.height(), ThumbnailSize, ThumbnailSize);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(place, picture);
+    return image;
 }
 
 QImage makeThumbnail(const QString& picturePath)
@@ -55,10 +283,47 @@ QImage makeThumbnail(const QString& picturePath)
     return image;
 }
 
-bool saveThumbnail(const QImage& thumbnail, const QString& path)
+QByteArray thumbnailBmp(const QImage& thumbnail)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return thumbnail.convertToFormat(QImage::Format_RGB888).save(path, "BMP");
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    thumbnail.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+    return data;
+}
+
+QRectF previewPlace(QSizeF natural, QSizeF frame)
+{
+    const double nw = natural.width(), nh = natural.height();
+    const double fw = frame.width(), fh = frame.height();
+    if (nw <= 0 || nh <= 0)
+        return {};
+    double w = nw, h = nh;
+    if (nw > fw && nh > fh) {
+        if (nw > nh) {
+            w = fw;
+            h = fw / nw * nh;
+        } else {
+            h = fh;
+            w = fh / nh * nw;
+        }
+    } else if (nw > fw) {
+        w = fw;
+        h = fw / nw * nh;
+    } else if (nh > fh) {
+        h = fh;
+        w = fh / nh * nw;
+    }
+    // In a frame that is not square, scaling by one side can leave the other too long.
+    if (h > fh) {
+        w = w * fh / h;
+        h = fh;
+    }
+    if (w > fw) {
+        h = h * fw / w;
+        w = fw;
+    }
+    return QRectF((fw - w) / 2, (fh - h) / 2, w, h);
 }
 
 QString Q_name(const QString& path)
@@ -78,18 +343,76 @@ QString Q_name(const QString& path)
     return path.mid(sep + 1, dot - sep - 1);
 }
 
+QString Q_nameOfEntry(const QString& fileName)
+{
+    const int dot = fileName.indexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
 QString Q_name2(const QString& path)
 {
     const int sep = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return path.mid(sep + 1);
 }
 
-int NextOrderNumber(const QString& category)
+QString safeFileName(const QString& name)
 {
-    if (!store::libraryIsOpen())
-        return 1;
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name)
+        safe += (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+                    ? QLatin1Char('_')
+                    : c;
+    // Stored paths use "\" and the folders "." and ".." are no names; a leading dot would hide it.
+    while (safe.startsWith(QLatin1Char('.')))
+        safe.remove(0, 1);
+    if (safe.trimmed().isEmpty())
+        safe = QStringLiteral("picture") + safe;
+    return safe;
+}
+
+QString freeFileName(const QString& pictureDir, const QString& thumbnailDir, const QString& name,
+                     const QSet<QString>& taken)
+{
+    const auto isFree = [&](const QString& candidate) {
+        return !taken.contains(candidate) && !QFileInfo::exists(pictureDir + QLatin1Char('/') + candidate) &&
+               !QFileInfo::exists(thumbnailDir + QLatin1Char('/') + candidate);
+    };
+    if (isFree(name))
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1-%2%3").arg(base).arg(n).arg(extension);
+        if (isFree(candidate))
+            return candidate;
+    }
+}
+
+QSet<QString> namesInRows(SQLite::Database& db, const QString& month)
+{
+    QSet<QString> names;
     try {
-        SQLite::Statement q(store::LibraryConnection(), "SELECT MAX(XH) FROM TX WHERE FL=?");
+        SQLite::Statement q(db, "SELECT YTLJ, LJ FROM TX WHERE YTLJ LIKE ? OR LJ LIKE ?");
+        q.bind(1, (QStringLiteral("FACE\\") + month + QStringLiteral("\\%")).toStdString());
+        q.bind(2, (QStringLiteral("mFACE\\") + month + QStringLiteral("\\%")).toStdString());
+        while (q.executeStep()) {
+            for (int c = 0; c < 2; ++c) {
+                if (!q.getColumn(c).isNull())
+                    names.insert(fileNameOf(QString::fromStdString(q.getColumn(c).getString())));
+            }
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "names of month" << month << "not read:" << e.what();
+    }
+    return names;
+}
+
+int NextOrderNumber(SQLite::Database& db, const QString& category)
+{
+    try {
+        SQLite::Statement q(db, "SELECT MAX(XH) FROM TX WHERE FL=?");
         q.bind(1, category.toStdString());
         if (q.executeStep() && !q.getColumn(0).isNull())
             return q.getColumn(0).getInt() + 1;
@@ -99,44 +422,99 @@ int NextOrderNumber(const QString& category)
     return 1;
 }
 
+int NextOrderNumber(const QString& category)
+{
+    if (!store::libraryIsOpen())
+        return 1;
+    return NextOrderNumber(store::LibraryConnection(), category);
+}
+
 QString currentMonthFolder() { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
+
+AddResult placePicture(SQLite::Database& db, const QString& appFolder, const PreparedPicture& picture,
+                       const QString& fileName, const QString& category, const QString& description, int order,
+                       const QString& month, QSet<QString>& taken, QStringList* placedFiles)
+{
+    AddResult result;
+    result.refusal = picture.refusal;
+    if (!picture.ok())
+        return result;
+    result.refusal = Refusal::NotWritten;
+    const QDir root(appFolder);
+    const QString pictureDir = root.filePath(QStringLiteral("FACE/") + month);
+    const QString thumbnailDir = root.filePath(QStringLiteral("mFACE/") + month);
+    if (!root.mkpath(pictureDir) || !root.mkpath(thumbnailDir)) {
+        qCWarning(lcStore) << "month folders" << month << "not made in" << appFolder;
+        return result;
+    }
+    const QString wanted = safeFileName(fileName);
+    QString name;
+    // Another program may take a name between the look and the write; the write never replaces,
+    // so a taken name only sends us to the next one.
+    for (int attempt = 0; attempt < 100 && name.isEmpty(); ++attempt) {
+        const QString candidate = freeFileName(pictureDir, thumbnailDir, wanted, taken);
+        bool existed = false;
+        if (!writeNewFile(pictureDir, candidate, picture.content, &existed)) {
+            if (!existed)
+                return result;
+            taken.insert(candidate);
+            continue;
+        }
+        if (!writeNewFile(thumbnailDir, candidate, picture.thumbnail, &existed)) {
+            QFile::remove(pictureDir + QLatin1Char('/') + candidate);
+            if (!existed)
+                return result;
+            taken.insert(candidate);
+            continue;
+        }
+        name = candidate;
+    }
+    if (name.isEmpty())
+        return result;
+    taken.insert(name);
+    const QString picturePath = pictureDir + QLatin1Char('/') + name;
+    const QString thumbnailPath = thumbnailDir + QLatin1Char('/') + name;
+    try {
+        SQLite::Statement ins(db, "INSERT INTO TX(FL,SM,XH,BCBZ,LJ,YTLJ) VALUES(?,?,?,1,?,?)");
+        ins.bind(1, category.toStdString());
+        ins.bind(2, description.toStdString());
+        ins.bind(3, order);
+        ins.bind(4, QStringLiteral("mFACE\\%1\\%2").arg(month, name).toStdString());
+        ins.bind(5, QStringLiteral("FACE\\%1\\%2").arg(month, name).toStdString());
+        ins.exec();
+        result.id = db.getLastInsertRowid();
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "picture" << name << "not added to category" << category << ":" << e.what();
+        QFile::remove(picturePath);
+        QFile::remove(thumbnailPath);
+        return result;
+    }
+    if (placedFiles)
+        *placedFiles << picturePath << thumbnailPath;
+    result.refusal = Refusal::None;
+    result.fileName = name;
+    return result;
+}
+
+AddResult addPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
+                              const QString& category, const QString& description, int order,
+                              const QString& month)
+{
+    const PreparedPicture picture = preparePicture(sourcePath);
+    if (!picture.ok())
+        return AddResult{0, picture.refusal, {}};
+    if (!store::libraryIsOpen())
+        return AddResult{0, Refusal::NotWritten, {}};
+    auto& db = store::LibraryConnection();
+    QSet<QString> taken = namesInRows(db, month);
+    return placePicture(db, appFolder, picture, fileName, category, description, order, month, taken);
+}
 
 long long AddPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
                               const QString& category, const QString& description, int order,
                               const QString& month)
 {
-    const QDir root(appFolder);
-    root.mkpath(QStringLiteral("FACE/") + month);
-    root.mkpath(QStringLiteral("mFACE/") + month);
-    const QString picture = root.filePath(QStringLiteral("FACE/%1/%2").arg(month, fileName));
-    if (QFileInfo(picture).absoluteFilePath() != QFileInfo(sourcePath).absoluteFilePath()) {
-        QFile::remove(picture);
-        // A failed copy or thumbnail does not stop the intake: the row is still written.
-        if (!QFile::copy(sourcePath, picture))
-            qCWarning(lcStore) << "picture" << sourcePath << "not copied to" << picture;
-    }
-    const QString thumbnail = root.filePath(QStringLiteral("mFACE/%1/%2").arg(month, fileName));
-    if (!saveThumbnail(makeThumbnail(sourcePath), thumbnail))
-        qCWarning(lcStore) << "thumbnail" << thumbnail << "not saved";
-
-    const QString lj = QStringLiteral("mFACE\\%1\\%2").arg(month, fileName);
-    const QString ytlj = QStringLiteral("FACE\\%1\\%2").arg(month, fileName);
-    if (!store::libraryIsOpen())
-        return 0;
-    try {
-        auto& db = store::LibraryConnection();
-        SQLite::Statement ins(db, "INSERT INTO TX(FL,SM,XH,BCBZ,LJ,YTLJ) VALUES(?,?,?,1,?,?)");
-        ins.bind(1, category.toStdString());
-        ins.bind(2, description.toStdString());
-        ins.bind(3, order);
-        ins.bind(4, lj.toStdString());
-        ins.bind(5, ytlj.toStdString());
-        ins.exec();
-        return db.getLastInsertRowid();
-    } catch (const std::exception& e) {
-        qCWarning(lcStore) << "picture" << fileName << "not added to category" << category << ":" << e.what();
-        return 0;
-    }
+    return addPictureToLibrary(appFolder, sourcePath, fileName, category, description, order, month).id;
 }
 
 } // namespace intake

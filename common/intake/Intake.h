@@ -1,43 +1,135 @@
 #pragma once
-// Picture intake: thumbnails, file naming and adding a picture to the library.
+// Picture intake: checking and decoding a picture, thumbnails, file naming and adding a picture to
+// the library. Shared by every program that adds pictures; nothing here knows a window.
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <QSet>
 #include <QString>
+
+namespace SQLite { class Database; }
 
 namespace intake {
 
 // Edge of the square thumbnail the panel's grid shows.
 constexpr int ThumbnailSize = 39;
+// Pictures above these are refused: nobody sends a 20 MB emoticon, and decoding one would hold
+// the whole import up.
+constexpr qint64 MaxPictureBytes = 20LL * 1024 * 1024;
+constexpr int MaxPictureSide = 10000;
+// Megabytes one decoder may allocate for one frame; a picture whose header lies about its size
+// cannot make the process allocate more.
+constexpr int DecodeAllocationLimitMb = 256;
+
+// The picture types the library takes, judged by the file's first bytes.
+enum class PictureType { None, Gif, Jpeg, Bmp, Png, WebP };
+PictureType pictureTypeOf(const QByteArray& head);
+// The image reader's format name of a type ("gif", "jpeg", ...); empty for None.
+QByteArray readerFormat(PictureType type);
+
+// Why a picture was not taken.
+enum class Refusal {
+    None,
+    Unreadable,    // missing, not a regular file, no permission, a link loop
+    Empty,         // zero bytes
+    TooLarge,      // over MaxPictureBytes
+    TooManyPixels, // a side over MaxPictureSide
+    NotAPicture,   // the bytes are none of the taken types, whatever the name says
+    Undecodable,   // a taken type that does not decode
+    NotWritten,    // the library folders or the library file could not be written
+};
+// The reason in the program's language, for messages and for the terminal tool's skip list.
+QString refusalText(Refusal refusal);
+
+// What a quick look at a picture file finds without decoding it all.
+struct PictureCheck {
+    Refusal refusal = Refusal::None;
+    PictureType type = PictureType::None;
+    QSize size;      // natural size, when the header tells it
+    qint64 bytes = 0;
+};
+PictureCheck checkPicture(const QString& path);
+
+// One picture read, checked and decoded, ready to be placed in the library. Made on any thread:
+// it touches neither the library file nor its folders.
+struct PreparedPicture {
+    QString source;
+    Refusal refusal = Refusal::None;
+    PictureType type = PictureType::None;
+    QByteArray content;   // the file's bytes, stored unchanged
+    QByteArray thumbnail; // the 39 x 39 thumbnail as BMP data
+    bool ok() const { return refusal == Refusal::None; }
+};
+PreparedPicture preparePicture(const QString& sourcePath);
 
 // Where a W x H picture lands inside a BW x BH box: never enlarged, scaled down to fit keeping its
 // proportions, centred; halves round to the even integer.
 QRect fitRect(int w, int h, int boxW, int boxH);
 
 // DrawPictureFitted: draws the picture file (first frame of an animation) into image, fitted into a
-// boxW x boxH box. An unreadable file draws nothing.
+// boxW x boxH box. A file that is refused or does not decode draws nothing.
 void DrawPictureFitted(QImage& image, const QString& picturePath, int boxW, int boxH);
 
-// The 39 x 39 thumbnail of a picture file: white background, picture fitted and centred.
+// The 39 x 39 thumbnail of a decoded picture: white background, picture fitted and centred.
+QImage thumbnailOf(const QImage& picture);
+// The same from a picture file (blank when it cannot be decoded).
 QImage makeThumbnail(const QString& picturePath);
-// Writes a thumbnail as BMP data whatever the file name's extension says; false on failure.
-bool saveThumbnail(const QImage& thumbnail, const QString& path);
+// A thumbnail as BMP data, whatever name it will be stored under.
+QByteArray thumbnailBmp(const QImage& thumbnail);
+
+// LD_TP's placing of a picture of natural size nw x nh in a preview frame fw x fh: never enlarged,
+// scaled down to fit, centred; fractions are kept.
+QRectF previewPlace(QSizeF natural, QSizeF frame);
 
 // Q_name (add window): the text strictly between the last "\" (or "/") and the last "." of a path;
 // empty when either is missing.
 QString Q_name(const QString& path);
+// Q_name of the folder import, on a bare file name: the text before its first "." (all of it
+// when there is none).
+QString Q_nameOfEntry(const QString& fileName);
 // Q_name2: the text after the last "\" (or "/"), the whole text when there is none.
 QString Q_name2(const QString& path);
 
+// A file name that can be stored: no folder separators, no control characters, not empty nor
+// only dots. Other characters (blanks, quotes, CJK) are kept.
+QString safeFileName(const QString& name);
+// A name free in both month folders and among `taken` (names already in the library's rows or
+// reserved by this run): the name itself, else "base-2.ext", "base-3.ext", ...
+QString freeFileName(const QString& pictureDir, const QString& thumbnailDir, const QString& name,
+                     const QSet<QString>& taken);
+// The file names the library's rows use in one month folder (of pictures or thumbnails).
+QSet<QString> namesInRows(SQLite::Database& db, const QString& month);
+
 // NextOrderNumber: the position that puts a new picture at the end of its category (1 when empty).
 int NextOrderNumber(const QString& category);
+int NextOrderNumber(SQLite::Database& db, const QString& category);
 
 // Month folder name ("YYYYMM") for pictures added now.
 QString currentMonthFolder();
 
-// AddPictureToLibrary: copies the picture to FACE\<month>\<name>, writes its thumbnail to
-// mFACE\<month>\<name> and inserts the TX row. The library must be open. Returns the new row's ID,
-// or 0 when the row could not be written.
+// The outcome of adding one picture.
+struct AddResult {
+    long long id = 0;     // the new TX row, 0 when none was written
+    Refusal refusal = Refusal::None;
+    QString fileName;     // the name it was stored under (may differ from the one asked for)
+};
+
+// Places one prepared picture: its copy and its thumbnail are written under temporary names and
+// renamed into place under a free name, then its TX row is inserted. On any failure what this
+// picture wrote is removed again. Inside a transaction, the caller removes the files when the
+// commit fails (placedFiles lists them).
+AddResult placePicture(SQLite::Database& db, const QString& appFolder, const PreparedPicture& picture,
+                       const QString& fileName, const QString& category, const QString& description, int order,
+                       const QString& month, QSet<QString>& taken, QStringList* placedFiles = nullptr);
+
+// AddPictureToLibrary: checks and decodes the picture, copies it to FACE\<month>\<name>, writes its
+// thumbnail to mFACE\<month>\<name> and inserts the TX row, on the connection of the caller's
+// LibraryScope. A picture that is refused writes nothing.
+AddResult addPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
+                              const QString& category, const QString& description, int order,
+                              const QString& month = currentMonthFolder());
+// The same, returning only the new row's ID (0 when nothing was added).
 long long AddPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
                               const QString& category, const QString& description, int order,
                               const QString& month = currentMonthFolder());

@@ -1,30 +1,65 @@
-// Thumbnails and file naming of added pictures.
+// Checking, decoding, thumbnails and file naming of added pictures.
 
+#include "OrderingFixture.h"
+#include "PictureFixtures.h"
 #include "common/intake/Intake.h"
 #include "common/store/Library.h"
 
+#include <QDirIterator>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace intake;
 
 class TestIntake : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+    QString m_app;
 
     QString picture(const QString& name, QSize size, const char* format, QColor colour = Qt::red)
     {
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(colour);
         const QString path = m_dir.path() + "/src/" + name;
-        QDir().mkpath(m_dir.path() + "/src");
-        img.save(path, format);
+        if (!picture_fixtures::writePicture(path, picture_fixtures::filled(size, colour), format))
+            qFatal("fixture picture not written");
         return path;
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.path() + "/src/" + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    static int rowCount() { return store::LibraryConnection().execAndGet("SELECT COUNT(*) FROM TX").getInt(); }
+    // Every file under the library's picture folders, relative to it.
+    QStringList libraryFiles() const
+    {
+        QStringList files;
+        QDirIterator it(m_app, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = QDir(m_app).relativeFilePath(it.next());
+            if (f.startsWith("FACE/") || f.startsWith("mFACE/"))
+                files << f;
+        }
+        files.sort();
+        return files;
     }
 
 private slots:
+    void init()
+    {
+        store::shutdownLibrary();
+        m_app = m_dir.path() + QStringLiteral("/lib%1/").arg(QRandomGenerator::global()->generate());
+    }
+    void cleanup() { store::shutdownLibrary(); }
+
     void fitting_data()
     {
         QTest::addColumn<QSize>("picture");
@@ -42,15 +77,102 @@ private slots:
         QCOMPARE(fitRect(picture.width(), picture.height(), 39, 39), placed);
     }
 
-    void thumbnailDrawsFittedPictureOnWhite()
+    void previewPlacing_data()
     {
-        const QImage t = makeThumbnail(picture("wide.png", {200, 100}, "PNG"));
-        QCOMPARE(t.size(), QSize(39, 39));
-        QCOMPARE(QColor(t.pixel(19, 5)), QColor(Qt::white)); // above the drawn band
-        QCOMPARE(QColor(t.pixel(19, 19)), QColor(Qt::red));
-        // An unreadable file still gives a (blank) thumbnail.
-        const QImage blank = makeThumbnail(m_dir.path() + "/missing.gif");
-        QCOMPARE(QColor(blank.pixel(19, 19)), QColor(Qt::white));
+        QTest::addColumn<QSizeF>("natural");
+        QTest::addColumn<QRectF>("placed");
+        QTest::newRow("both larger, wide") << QSizeF(232, 116) << QRectF(0, 29, 116, 58);
+        QTest::newRow("both larger, tall") << QSizeF(200, 400) << QRectF(29, 0, 58, 116);
+        QTest::newRow("wider only") << QSizeF(232, 58) << QRectF(0, 43.5, 116, 29);
+        QTest::newRow("taller only") << QSizeF(29, 232) << QRectF(50.75, 0, 14.5, 116);
+        QTest::newRow("smaller, centred unrounded") << QSizeF(25, 30) << QRectF(45.5, 43, 25, 30);
+    }
+    void previewPlacing()
+    {
+        QFETCH(QSizeF, natural);
+        QFETCH(QRectF, placed);
+        QCOMPARE(previewPlace(natural, QSizeF(116, 116)), placed);
+    }
+
+    void thumbnailsDrawFittedPictureOnWhiteAsBmp()
+    {
+        for (const char* format : {"PNG", "JPEG", "BMP", "GIF"}) {
+            const PreparedPicture p = preparePicture(picture(QStringLiteral("wide.") + format, {200, 100}, format));
+            QVERIFY2(p.ok(), format);
+            QImage t;
+            QVERIFY(t.loadFromData(p.thumbnail, "BMP"));
+            QCOMPARE(t.size(), QSize(39, 39));
+            QCOMPARE(QColor(t.pixel(19, 5)), QColor(Qt::white)); // above the drawn band
+            const QColor inside(t.pixel(19, 19));
+            QVERIFY2(inside.red() > 200 && inside.green() < 60 && inside.blue() < 60, format);
+        }
+        // An unreadable file still gives a blank thumbnail where a caller asks for one.
+        QCOMPARE(QColor(makeThumbnail(m_dir.path() + "/missing.gif").pixel(19, 19)), QColor(Qt::white));
+    }
+
+    void typeIsJudgedByBytes_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::newRow("png named gif") << "PNG" << "p.gif" << int(PictureType::Png);
+        QTest::newRow("jpeg named bmp") << "JPEG" << "j.bmp" << int(PictureType::Jpeg);
+        QTest::newRow("gif without extension") << "GIF" << "noext" << int(PictureType::Gif);
+        QTest::newRow("bmp named jpg") << "BMP" << "b.JPG" << int(PictureType::Bmp);
+    }
+    void typeIsJudgedByBytes()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        const QString path = picture(name, {50, 40}, format.toLatin1());
+        const PreparedPicture p = preparePicture(path);
+        QVERIFY(p.ok());
+        QCOMPARE(int(p.type), type);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        QCOMPARE(p.content, f.readAll()); // stored unchanged
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("refusal");
+        const QByteArray gif = picture_fixtures::pictureBytes(picture_fixtures::filled({64, 64}, Qt::blue), "GIF");
+        // A BMP whose header claims 20000 x 20 pixels, with nothing behind it.
+        QByteArray wide("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x20\x4E\0\0\x14\0\0\0\x01\0\x18\0", 30);
+        wide.append(QByteArray(24, '\0'));
+        QTest::newRow("missing") << m_dir.path() + "/nothing.gif" << int(Refusal::Unreadable);
+        QTest::newRow("zero bytes") << file("empty.gif", {}) << int(Refusal::Empty);
+        QTest::newRow("text named gif") << file("text.gif", "hello, not a picture") << int(Refusal::NotAPicture);
+        QTest::newRow("truncated gif") << file("cut.gif", gif.left(30)) << int(Refusal::Undecodable);
+        QTest::newRow("too many pixels") << file("wide.bmp", wide) << int(Refusal::TooManyPixels);
+        const QString big = file("big.gif", gif);
+        QFile::resize(big, MaxPictureBytes + 1);
+        QTest::newRow("over 20 MB") << big << int(Refusal::TooLarge);
+        QDir().mkpath(m_dir.path() + "/src/folder.gif");
+        QTest::newRow("folder") << m_dir.path() + "/src/folder.gif" << int(Refusal::Unreadable);
+        const QString loop = m_dir.path() + "/src/loop.gif";
+        ::symlink(loop.toLocal8Bit().constData(), loop.toLocal8Bit().constData());
+        QTest::newRow("link loop") << loop << int(Refusal::Unreadable);
+        const QString fifo = m_dir.path() + "/src/fifo.gif";
+        ::mkfifo(fifo.toLocal8Bit().constData(), 0600);
+        QTest::newRow("fifo does not hang") << fifo << int(Refusal::Unreadable);
+    }
+    void refusals()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, refusal);
+        QCOMPARE(int(preparePicture(path).refusal), refusal);
+        QCOMPARE(int(checkPicture(path).refusal), refusal == int(Refusal::Undecodable) ? int(Refusal::None) : refusal);
+        const store::LibraryScope library(m_app + "dat.db");
+        QVERIFY(library);
+        const AddResult r = addPictureToLibrary(m_app, path, "x.gif", "开心", "", 1, "200903");
+        QCOMPARE(r.id, 0LL);
+        QCOMPARE(int(r.refusal), refusal);
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(libraryFiles(), QStringList()); // nothing written, no temporary left
+        QVERIFY(!refusalText(Refusal(refusal)).isEmpty());
     }
 
     void names_data()
@@ -58,48 +180,87 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("windows path") << "C:\\pics\\smile.gif" << "smile" << "smile.gif";
-        QTest::newRow("bare name") << "smile.gif" << "" << "smile.gif";
-        QTest::newRow("dot in folder") << "C:\\a.b\\pic" << "a" << "pic";
-        QTest::newRow("unix path") << "/home/u/笑脸.jpg" << "笑脸" << "笑脸.jpg";
+        QTest::addColumn<QString>("entryDescription");
+        QTest::newRow("windows path") << "C:\\pics\\smile.gif" << "smile" << "smile.gif" << "C:\\pics\\smile";
+        QTest::newRow("bare name") << "smile.gif" << "" << "smile.gif" << "smile";
+        QTest::newRow("dot in folder") << "C:\\a.b\\pic" << "a" << "pic" << "C:\\a";
+        QTest::newRow("unix path") << "/home/u/笑脸.jpg" << "笑脸" << "笑脸.jpg" << "/home/u/笑脸";
+        QTest::newRow("two dots") << "/x/smile.big.gif" << "smile.big" << "smile.big.gif" << "/x/smile";
     }
     void names()
     {
         QFETCH(QString, path);
         QFETCH(QString, description);
         QFETCH(QString, fileName);
+        QFETCH(QString, entryDescription);
         QCOMPARE(Q_name(path), description);
         QCOMPARE(Q_name2(path), fileName);
+        QCOMPARE(Q_nameOfEntry(path), entryDescription);
+    }
+
+    void safeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("kept") << "it's \"a\" 笑 脸.gif" << "it's \"a\" 笑 脸.gif";
+        QTest::newRow("separators") << "..\\..\\x/y.gif" << "_.._x_y.gif";
+        QTest::newRow("dots only") << ".." << "picture";
+        QTest::newRow("hidden") << ".x.gif" << "x.gif";
+        QTest::newRow("control") << QString("a\nb.gif") << "a_b.gif";
+    }
+    void safeNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, safe);
+        QCOMPARE(safeFileName(name), safe);
     }
 
     void addingPictures()
     {
-        const QString app = m_dir.path() + "/lib/";
-        const store::LibraryScope library(app + "dat.db");
+        const store::LibraryScope library(m_app + "dat.db");
         QVERIFY(library);
         QCOMPARE(NextOrderNumber("开心"), 1);
-        const QString a = picture("same.gif", {60, 30}, "BMP", Qt::blue);
-        QVERIFY(AddPictureToLibrary(app, a, "same.gif", "开心", "it's 蓝", NextOrderNumber("开心"), "200903") > 0);
+        const QString blue = picture("a/same.gif", {60, 30}, "GIF", Qt::blue);
+        const AddResult first = addPictureToLibrary(m_app, blue, "same.gif", "开心", "it's \"蓝\"", 1, "200903");
+        QVERIFY(first.id > 0);
+        QCOMPARE(first.fileName, QStringLiteral("same.gif"));
         store::LibraryConnection().exec("UPDATE TX SET XH=7");
         QCOMPARE(NextOrderNumber("开心"), 8);
 
-        // A second picture of the same name in the same month replaces the file; both rows stay.
-        QDir().mkpath(m_dir.path() + "/other");
-        QImage green(10, 10, QImage::Format_RGB32);
-        green.fill(Qt::green);
-        QVERIFY(green.save(m_dir.path() + "/other/same.gif", "BMP"));
-        QVERIFY(AddPictureToLibrary(app, m_dir.path() + "/other/same.gif", "same.gif", "开心", "绿", 8, "200903") > 0);
-        QCOMPARE(store::LibraryConnection().execAndGet("SELECT COUNT(*) FROM TX WHERE YTLJ='FACE\\200903\\same.gif'")
-                     .getInt(),
-                 2);
-        QCOMPARE(QImage(app + "FACE/200903/same.gif").size(), QSize(10, 10));
-        QImageReader thumb(app + "mFACE/200903/same.gif");
+        // A second picture of the same name in the same month gets a name of its own.
+        const QString green = picture("b/same.gif", {10, 10}, "BMP", Qt::green);
+        const AddResult second = addPictureToLibrary(m_app, green, "same.gif", "开心", "绿", 8, "200903");
+        QVERIFY(second.id > 0);
+        QCOMPARE(second.fileName, QStringLiteral("same-2.gif"));
+        QCOMPARE(QImage(m_app + "FACE/200903/same.gif").size(), QSize(60, 30));
+        QCOMPARE(QImage(m_app + "FACE/200903/same-2.gif").size(), QSize(10, 10));
+        QCOMPARE(ordering_fixture::rows("SELECT SM, XH, YTLJ, LJ FROM TX ORDER BY ID"),
+                 QStringList({"it's \"蓝\"|7|FACE\\200903\\same.gif|mFACE\\200903\\same.gif",
+                              "绿|8|FACE\\200903\\same-2.gif|mFACE\\200903\\same-2.gif"}));
+        QImageReader thumb(m_app + "mFACE/200903/same.gif");
         thumb.setDecideFormatFromContent(true);
         QCOMPARE(thumb.format(), QByteArray("bmp"));
-        QCOMPARE(QString::fromStdString(
-                     store::LibraryConnection().execAndGet("SELECT SM FROM TX WHERE XH=7").getString()),
-                 QStringLiteral("it's 蓝"));
-        store::shutdownLibrary();
+
+        // A row whose files are gone still owns its name: no new picture takes it over.
+        QFile::remove(m_app + "FACE/200903/same.gif");
+        QFile::remove(m_app + "mFACE/200903/same.gif");
+        QCOMPARE(addPictureToLibrary(m_app, green, "same.gif", "开心", "", 9, "200903").fileName,
+                 QStringLiteral("same-3.gif"));
+        QVERIFY(!libraryFiles().join(' ').contains(".part"));
+    }
+
+    void anUnwritableLibraryLeavesNoRow()
+    {
+        const store::LibraryScope library(m_app + "dat.db");
+        QVERIFY(library);
+        // A file where the month folder should be: the picture cannot be placed.
+        QDir().mkpath(m_app + "FACE");
+        QFile blocker(m_app + "FACE/200903");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const AddResult r = addPictureToLibrary(m_app, picture("ok.gif", {20, 20}, "GIF"), "ok.gif", "开心", "", 1, "200903");
+        QCOMPARE(int(r.refusal), int(Refusal::NotWritten));
+        QCOMPARE(rowCount(), 0);
     }
 };
 
