@@ -1,6 +1,7 @@
 #include "common/net/FeedReply.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace net {
 
@@ -92,10 +93,26 @@ FeedRow feedRowFromItem(const QString& item, const QString& siteBase)
     row.category = Q_FLID(row.categoryId);
     row.description = fields.value(2);
     const QString picture = fields.value(3);
+    row.picture = picture;
     row.SLTLJ = siteBase + PictureStore + picture;
     row.LJ = QStringLiteral("mFACE\\") + QString(picture).replace(QLatin1Char('/'), QLatin1Char('\\'));
     row.YTLJ = row.LJ.mid(1);
     return row;
+}
+
+bool isStorePicturePath(const QString& picture)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{6}/[^/\\\\:]+$"));
+    if (!form.match(picture).hasMatch())
+        return false;
+    const QString name = picture.mid(7);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
 }
 
 } // namespace net

@@ -37,6 +37,7 @@ struct FeedRow {
     bool marksLastSeries = false; // the entry came with id 161
     QString category;       // FL: Q_FLID of the id, "" when the id is unknown
     QString description;    // SM, and XLMC for series pictures
+    QString picture;        // the picture's path in the store as the item gave it, "month/name"
     QString SLTLJ;          // web address of the full picture
     QString LJ;             // local thumbnail path, "mFACE\month\name"
     QString YTLJ;           // local picture path, "FACE\month\name"
@@ -45,5 +46,10 @@ struct FeedRow {
 
 // Splits an `ItemList` entry and computes its row; siteBase ends with "/".
 FeedRow feedRowFromItem(const QString& item, const QString& siteBase);
+
+// Whether a picture path is one of the store's own: a six-digit month folder, "/", and a plain
+// file name. Anything else ("../x.gif", "/abs/x.gif", "a/b/c.gif") is refused before it becomes a
+// path of the library.
+bool isStorePicturePath(const QString& picture);
 
 } // namespace net

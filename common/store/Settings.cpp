@@ -214,4 +214,11 @@ QString UploadSite() { return readOr(QStringLiteral("UploadSite"), site::Default
 QString FaceSite() { return readOr(QStringLiteral("FaceSite"), site::DefaultFaceSite); }
 QString accessCode() { return readOr(QStringLiteral("AccessCode"), site::DefaultAccessCode); }
 
+int requestTimeoutMs()
+{
+    bool ok = false;
+    const int seconds = IniRead(site::Section, QStringLiteral("RequestTimeout")).toInt(&ok);
+    return (ok && seconds > 0 && seconds <= 600 ? seconds : site::DefaultRequestTimeoutSeconds) * 1000;
+}
+
 } // namespace store

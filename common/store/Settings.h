@@ -53,6 +53,8 @@ inline const QString DefaultSiteBase = QStringLiteral("http://127.0.0.1:8765/");
 inline const QString DefaultUploadSite = QStringLiteral("http://127.0.0.1:8765/box/upload/index.asp");
 inline const QString DefaultFaceSite = QStringLiteral("http://127.0.0.1:8765/");
 inline const QString DefaultAccessCode = QString::fromLatin1(net::DefaultAccessCode);
+// How long a request to the site (news, feed) may take before it counts as failed.
+constexpr int DefaultRequestTimeoutSeconds = 15;
 } // namespace site
 // Base address of the web service, always ending in "/".
 QString SiteBase();
@@ -60,5 +62,7 @@ QString UploadSite();
 QString FaceSite();
 // The 12-digit code every feed request carries.
 QString accessCode();
+// [site] RequestTimeout, in seconds (1 to 600; the default otherwise), as milliseconds.
+int requestTimeoutMs();
 
 } // namespace store

@@ -1,5 +1,6 @@
 #include "lumio/store/StartupRules.h"
 
+#include "common/store/AppFolder.h"
 #include "common/store/Settings.h"
 
 #include <QDir>
@@ -29,12 +30,8 @@ CommandLineDecision decideCommandLine(const QString& commandLine)
 
 QString computeAppFolder(const QString& executableDir, const QString& userDataDir)
 {
-    QString folder = QFileInfo::exists(QDir(executableDir).filePath(QStringLiteral("sys.ini"))) ? executableDir
-                                                                                                 : userDataDir;
-    folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
+    // The updater finds the library by the same rule.
+    return store::computeAppFolder(executableDir, userDataDir);
 }
 
 AppSettings loadAppSettings()

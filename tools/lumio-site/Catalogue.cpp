@@ -67,6 +67,26 @@ std::optional<int> parseDate(const std::string& text)
     return static_cast<int>(*year * 10000 + *month * 100 + *day);
 }
 
+std::vector<CatalogueItem> generatedCatalogue(int count)
+{
+    std::vector<CatalogueItem> items;
+    items.reserve(static_cast<std::size_t>(std::max(0, count)));
+    for (int n = 1; n <= count; ++n) {
+        CatalogueItem item;
+        item.id = n;
+        const bool series = n % 50 == 0;
+        item.category = series ? (n % 100 == 0 ? 161 : 60) : 22 + n % 28;
+        const int day = (n - 1) / 1000; // a thousand a day
+        item.published = 20090101 + (day / 28) % 12 * 100 + day % 28;
+        item.published += (day / (28 * 12)) * 10000;
+        item.description = series ? "系列" + std::to_string(n / 500) : "表情" + std::to_string(n);
+        const int month = item.published / 100;
+        item.pictures.push_back(std::to_string(month) + "/g" + std::to_string(n) + ".gif");
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 bool isSeriesCategory(int category)
 {
     return category == 60 || category == 161;

@@ -37,6 +37,10 @@ std::optional<int> parseDate(const std::string& text);
 // A whole decimal integer, optionally negative; nothing for anything else.
 std::optional<std::int64_t> parseInteger(const std::string& text);
 
+// A catalogue of `count` pictures with ids 1 to count, over every feed category and a few series
+// (one in 50), published from 2009-01-01 on; for the import benchmark.
+std::vector<CatalogueItem> generatedCatalogue(int count);
+
 // Series pictures come under these two ids; 161 also marks the newest series picture.
 bool isSeriesCategory(int category);
 

@@ -176,7 +176,24 @@ void SiteServer::serveFeed(const httplib::Request& request, httplib::Response& r
         query.date = parseDate(trim(*date));
     if (const auto date = param(request, "UPDate"))
         query.upDate = parseDate(trim(*date));
-    response.set_content(m_catalogue.answer(query), TextType);
+    if (query.type == 2 && m_options.failPages.count(query.page.value_or(1))) {
+        response.status = 500;
+        return;
+    }
+    std::string answer = m_catalogue.answer(query);
+    if (m_options.cutFeed && query.type == 2 && answer.size() > 1) {
+        // Half the body goes out, then the connection closes short of the announced length.
+        const auto whole = answer.size();
+        response.set_content_provider(whole, TextType,
+                                      [body = std::move(answer)](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset > 0)
+                                              return false;
+                                          sink.write(body.data(), body.size() / 2);
+                                          return true;
+                                      });
+        return;
+    }
+    response.set_content(answer, TextType);
 }
 
 void SiteServer::servePadded(const httplib::Request& request, httplib::Response& response)

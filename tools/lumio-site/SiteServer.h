@@ -10,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 
 namespace site {
@@ -27,6 +28,10 @@ struct SiteOptions {
     // or sent in chunks without one under /test/padded/N/chunked/... (what follows is ignored,
     // so that a site address can point there). For the clients' size caps; off on a real site.
     bool testBodies = false;
+    // Feed pages (pgnum) answered 500, for the clients' handling of a failed page.
+    std::set<std::int64_t> failPages;
+    // Page replies announce their whole length but stop half-way and close the connection.
+    bool cutFeed = false;
 };
 
 // The largest body /test/padded makes.

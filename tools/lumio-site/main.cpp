@@ -71,8 +71,16 @@ int main(int argc, char** argv)
     const QCommandLineOption librarySetting(QStringLiteral("library-setting"),
                                             QStringLiteral("A further setting for that sys.ini (repeatable)."),
                                             QStringLiteral("SECTION/KEY=VALUE"));
+    const QCommandLineOption feedItems(QStringLiteral("feed-items"),
+                                       QStringLiteral("Serve a generated feed of N pictures instead of the catalogue."),
+                                       QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption failPages(QStringLiteral("fail-pages"),
+                                       QStringLiteral("Feed pages answered 500 (comma-separated numbers)."),
+                                       QStringLiteral("LIST"));
+    const QCommandLineOption cutFeed(QStringLiteral("cut-feed"),
+                                     QStringLiteral("Feed pages stop half-way and the connection closes."));
     parser.addOptions({content, port, host, code, demo, pageSize, delay, failRate, lifetime, quiet, testBodies,
-                       library, librarySetting});
+                       library, librarySetting, feedItems, failPages, cutFeed});
     parser.process(app);
 
     bool ok = true;
@@ -101,6 +109,19 @@ int main(int argc, char** argv)
         return 2;
     }
     options.quiet = parser.isSet(quiet);
+    options.cutFeed = parser.isSet(cutFeed);
+    const int generatedItems = number(feedItems, 0, 10000000);
+    for (const QString& page : parser.value(failPages).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool valid = false;
+        const qint64 n = page.trimmed().toLongLong(&valid);
+        if (!valid) {
+            std::fprintf(stderr, "lumio-site: --fail-pages wants numbers, not \"%s\"\n", qPrintable(page));
+            return 2;
+        }
+        options.failPages.insert(n);
+    }
+    if (!ok)
+        return 2;
     options.testBodies = parser.isSet(testBodies);
 
     QList<site::LibrarySetting> extraSettings;
@@ -127,7 +148,9 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     site::SiteServer server(options);
-    if (parser.isSet(demo) && server.catalogue().size() == 0)
+    if (generatedItems > 0)
+        server.catalogue().replace(site::generatedCatalogue(generatedItems));
+    else if (parser.isSet(demo) && server.catalogue().size() == 0)
         site::writeDemoContent(server.content().root(), server.catalogue(), LUMIO_VERSION);
 
     if (server.bind() < 0) {
