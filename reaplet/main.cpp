@@ -1,0 +1,35 @@
+// Reaplet: the updater. Brings the emoticons the site has published since the last update into
+// the library that Lumio uses.
+
+#include "common/store/AppFolder.h"
+#include "common/store/Settings.h"
+#include "common/store/UpdaterLock.h"
+#include "common/ui/Skin.h"
+#include "reaplet/UpdaterRules.h"
+#include "reaplet/frmMain.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Reaplet"));
+    lumio::initSkinResources();
+
+    const QString appFolder = store::computeAppFolder(QApplication::applicationDirPath(), store::userLibraryFolder());
+    store::setSettingsPath(appFolder + QStringLiteral("sys.ini"));
+
+    // One updater a library: a second one would import the same pages again beside the first.
+    store::UpdaterLock lock(appFolder);
+    if (!lock.acquired()) {
+        std::fprintf(stderr, "Reaplet: an update of this library is already running.\n");
+        return 0;
+    }
+
+    reaplet::frmMain window(appFolder, reaplet::modeFromArguments(app.arguments().mid(1)));
+    QObject::connect(&window, &reaplet::frmMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.show();
+    window.start();
+    return app.exec();
+}
