@@ -1,6 +1,7 @@
 // Lumio: the panel program.
 
 #include "common/ui/Skin.h"
+#include "lumio/adding/Adding.h"
 #include "lumio/companions/F_ZJM.h"
 #include "lumio/companions/PanelCompanions.h"
 #include "lumio/companions/Tracker.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     };
     windows.settingsWindow = [&] { notYet("settings window"); };
     windows.uploadWindow = [&] { notYet("upload window"); };
-    windows.addWindow = [&](const QString&) { notYet("add window"); };
+    windows.addWindow = [&](const QString& picture) { lumio::runAddWindowAlone(picture); };
     windows.loadTrayWindow = [&] { tray.startTimers(); };
     windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::program().AppFolder); };
     windows.loadPanel = [&](bool show) {
