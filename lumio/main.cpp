@@ -7,8 +7,10 @@
 #include "lumio/companions/Tracker.h"
 #include "lumio/panel/Form1.h"
 #include "lumio/shell/Form2.h"
+#include "lumio/shell/XTSZ.h"
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuLayout.h"
+#include "lumio/online/OnlineWiring.h"
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
 #include "platform/Session.h"
@@ -48,28 +50,43 @@ int main(int argc, char** argv)
     auto notYet = [](const char* what) {
         std::fprintf(stderr, "Lumio: the %s is not part of this build yet.\n", what);
     };
-    windows.settingsWindow = [&] { notYet("settings window"); };
+    windows.settingsWindow = [&] { lumio::XTSZ::run(); };
     windows.uploadWindow = [&] { notYet("upload window"); };
     windows.addWindow = [&](const QString& picture) { lumio::runAddWindowAlone(picture); };
-    windows.loadTrayWindow = [&] { tray.startTimers(); };
+    windows.loadTrayWindow = [&] {
+        tray.setAutoStartChecked(lumio::program().settings.XTQD != 0);
+        tray.startTimers();
+    };
     windows.addTrayIcon = [&] { tray.addTrayIcon(lumio::program().AppFolder); };
     windows.loadPanel = [&](bool show) {
         // Without docking (a Wayland session with no X server) the panel stands alone, shown from
-        // the start. The settings window, once built, says why docking is not offered there.
+        // the start. The settings window says why docking is not offered there.
         if (lumio::Tracker::standAloneWithoutDocking())
             show = true;
         panel = new lumio::Form1;
         // Character page, tickers, link menus and the tool page.
-        lumio::installCompanions(*panel);
+        lumio::PanelCompanions* companions = lumio::installCompanions(*panel);
+        // The tray's site entries and the about window open the site's pages as the panel does.
+        tray.setSiteOpener([companions](const QString& address) { companions->openSitePage(address); });
         toolbar = new lumio::F_ZJM;
         tracker = new lumio::Tracker(panel, toolbar, panel);
-        // The tracker's rule for the display-mode button: the menu when docked, the tray when standalone.
-        QObject::connect(panel, &lumio::Form1::displayModeButtonClicked, tracker, &lumio::Tracker::onDisplayModeButton);
+        tray.setPanel(panel, toolbar);
+        // The tracker's rule for the display-mode button: the menu when docked, the tray when
+        // standalone. Without a notification area a standalone panel goes to the taskbar instead.
+        auto putAwayWithoutTray = [&] { return lumio::program().settings.TKWZ == 2 && tray.putAwayWithoutTray(); };
+        QObject::connect(panel, &lumio::Form1::displayModeButtonClicked, tracker, [=] {
+            if (!putAwayWithoutTray())
+                tracker->onDisplayModeButton();
+        });
         QObject::connect(tracker, &lumio::Tracker::displayModeMenuRequested, panel,
                          [&] { panel->openMenu(lumio::DisplayModeMenu); });
-        QObject::connect(panel, &lumio::Form1::closeRequested, tracker, &lumio::Tracker::onCloseButton);
-        QObject::connect(panel, &lumio::Form1::settingsRequested, [&] { notYet("settings window"); });
-        QObject::connect(tracker, &lumio::Tracker::settingsRequested, [&] { notYet("settings window"); });
+        QObject::connect(panel, &lumio::Form1::closeRequested, tracker, [=] {
+            if (!putAwayWithoutTray())
+                tracker->onCloseButton();
+        });
+        QObject::connect(panel, &lumio::Form1::settingsRequested, &tray, &lumio::Form2::openSettings);
+        QObject::connect(tracker, &lumio::Tracker::settingsRequested, &tray, &lumio::Form2::openSettings);
+        QObject::connect(panel, &lumio::Form1::aboutRequested, &tray, [&] { tray.openAbout(panel); });
         // Q_DJLB: a tab button of the mini toolbar selects that tab of the panel.
         QObject::connect(tracker, &lumio::Tracker::tabRequested, panel, &lumio::Form1::SelectTab);
         QObject::connect(tracker, &lumio::Tracker::pointerLeftPanel, panel, [&] { panel->preview()->hideAll(); });
@@ -83,12 +100,6 @@ int main(int argc, char** argv)
         }
     };
     lumio::setBeforeExit([&] { tray.removeTrayIcon(); });
-    QObject::connect(&tray, &lumio::Form2::panelRequested, [&] {
-        if (panel) {
-            panel->show();
-            lumio::raiseWindow(panel);
-        }
-    });
 
     switch (lumio::runEntryProcedure(options, windows)) {
     case lumio::EntryResult::AlreadyRunning:
@@ -97,5 +108,7 @@ int main(int argc, char** argv)
     case lumio::EntryResult::Running:
         break;
     }
+    // The news five minutes after start, the help menu's update and version checks, the announcement.
+    lumio::connectOnlineChecks(tray, panel);
     return app.exec();
 }

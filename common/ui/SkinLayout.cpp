@@ -304,6 +304,10 @@ constexpr Field XTSZFields[] = {
     {"Opt0(1)", QRect(365, 184, 13, 13), F::Radio},
     {"Opt3(1)", QRect(32, 235, 13, 13), F::Radio},
     {"Opt3(0)", QRect(87, 235, 13, 13), F::Radio},
+    // Why docking is not offered, where the window system cannot dock; between the two groups.
+    {"DockNote", QRect(40, 137, 400, 18), F::Label},
+    // What went wrong with the last change, under the hint (two lines).
+    {"Status", QRect(28, 63, 410, 28), F::Label},
 };
 
 constexpr Element F_TCTSElements[] = {okButton("UButton1", {64, 78}), cancelButton("UButton2", {136, 78})};
@@ -412,6 +416,17 @@ const WindowSkin F_TCTS{"F_TCTS", "提示", {254, 104}, "bg-dialog", Outline::Re
                         F_TCTSElements, F_TCTSCaptions, F_TCTSFields};
 const WindowSkin F_GG{"F_GG", "Lumio 公告", {250, 163}, "bg-notice", Outline::Shape, 3, 45, 1, false, true,
                       F_GGElements, F_GGCaptions, F_GGFields};
+
+// The about window has the system's title bar; the picture fills its client area.
+constexpr Caption F_GYCaptions[] = {{QRect(92, 4, 262, 20), "Lumio 表情盒", Green, 15, true}};
+constexpr Field F_GYFields[] = {
+    {"Version", QRect(92, 24, 262, 16), F::Label},
+    {"Licence", QRect(92, 41, 268, 50), F::Label},
+    // The copyright line: text, the site address, text, centred together.
+    {"CopyrightLine", QRect(4, 112, 357, 18), F::Label},
+};
+const WindowSkin F_GY{"F_GY", "关于Lumio", {365, 139}, "bg-about", Outline::Rectangle, 0, 0, 0, false, false,
+                      {}, F_GYCaptions, F_GYFields};
 
 namespace reaplet {
 const WindowSkin frmMain{"frmMain", "Lumio 表情更新", {287, 180}, "bg-updater", Outline::Shape, 4, 60, 2, true, true,

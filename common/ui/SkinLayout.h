@@ -126,6 +126,7 @@ extern const WindowSkin Form3;   // editing window
 extern const WindowSkin XTSZ;    // settings window
 extern const WindowSkin F_TCTS;  // close prompt
 extern const WindowSkin F_GG;    // announcement window
+extern const WindowSkin F_GY;    // about window (with the system's title bar)
 
 namespace reaplet {
 extern const WindowSkin frmMain; // the updater's window

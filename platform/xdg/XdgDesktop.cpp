@@ -1,5 +1,7 @@
 #include "platform/xdg/XdgDesktop.h"
 
+#include "common/log/Log.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -17,26 +19,83 @@ namespace platform {
 QString XdgDesktop::autoStartFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/autostart/LumioRun.desktop");
+           QStringLiteral("/autostart/lumio.desktop");
+}
+
+QString execArgument(const QString& programPath)
+{
+    // Characters that make the Exec key's parser split or interpret an argument.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needsQuotes = false;
+    for (const QChar c : programPath)
+        needsQuotes = needsQuotes || reserved.contains(c);
+    QString argument;
+    if (needsQuotes) {
+        argument += QLatin1Char('"');
+        for (const QChar c : programPath) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+                argument += QLatin1Char('\\');
+            argument += c;
+        }
+        argument += QLatin1Char('"');
+    } else {
+        argument = programPath;
+    }
+    // A lone % would start a field code.
+    argument.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    // The string escapes of every value are undone before the Exec rules apply, so they go on last.
+    QString value;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\\'))
+            value += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            value += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            value += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            value += QStringLiteral("\\r");
+        else
+            value += c;
+    }
+    return value;
+}
+
+QByteArray autoStartEntry(const QString& programPath)
+{
+    if (!QFileInfo(programPath).isAbsolute())
+        return {};
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Lumio\n"
+                          "Comment=聊天窗口旁的表情盒\n"
+                          "Exec=%1\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(execArgument(programPath))
+        .toUtf8();
 }
 
 bool XdgDesktop::setAutoStart(bool on, const QString& programPath)
 {
     const QString file = autoStartFile();
-    if (!on)
-        return !QFile::exists(file) || QFile::remove(file);
+    if (!on) {
+        if (!QFile::exists(file) || QFile::remove(file))
+            return true;
+        qCWarning(lcPlatform) << "autostart entry" << file << "cannot be removed";
+        return false;
+    }
+    const QByteArray entry = autoStartEntry(programPath);
+    if (entry.isEmpty()) {
+        qCWarning(lcPlatform) << "no autostart entry for the program path" << programPath;
+        return false;
+    }
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly) || out.write(entry) != entry.size() || !out.commit()) {
+        qCWarning(lcPlatform) << "autostart entry" << file << "cannot be written:" << out.errorString();
         return false;
-    // Exec takes a quoted path so that blanks in the folder name survive.
-    QString quoted = programPath;
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    out.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Lumio\nExec=\"%1\"\n"
-                             "X-GNOME-Autostart-enabled=true\n")
-                  .arg(quoted)
-                  .toUtf8());
-    return out.commit();
+    }
+    return true;
 }
 
 bool XdgDesktop::autoStartEnabled() { return QFile::exists(autoStartFile()); }
