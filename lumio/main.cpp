@@ -5,6 +5,7 @@
 #include "lumio/companions/F_ZJM.h"
 #include "lumio/companions/PanelCompanions.h"
 #include "lumio/companions/Tracker.h"
+#include "lumio/editing/Form3.h"
 #include "lumio/panel/Form1.h"
 #include "lumio/shell/Form2.h"
 #include "lumio/shell/XTSZ.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
         if (lumio::Tracker::standAloneWithoutDocking())
             show = true;
         panel = new lumio::Form1;
+        // The edit button opens the editing window (the tray's "表情分类管理" does the same).
+        QObject::connect(panel, &lumio::Form1::editRequested, [] { lumio::openEditWindow(); });
         // Character page, tickers, link menus and the tool page.
         lumio::PanelCompanions* companions = lumio::installCompanions(*panel);
         // The tray's site entries and the about window open the site's pages as the panel does.

@@ -198,6 +198,15 @@ void Delivery::sendPicture(int cell, const PageItem& picture)
     deliver(*path);
 }
 
+bool Delivery::fetchIfMissing(int cell, const PageItem& picture)
+{
+    const auto path = PicturePathOf(picture);
+    if (!path || QFileInfo::exists(*path))
+        return false;
+    fetch(cell, picture, *path);
+    return true;
+}
+
 void Delivery::fetch(int cell, const PageItem& item, const QString& path)
 {
     if (m_preview) {

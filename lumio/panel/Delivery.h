@@ -89,6 +89,10 @@ public:
     // box stands beside the cell while it is fetched, and nothing is sent. A stored path leading
     // out of the library folder is neither sent nor fetched.
     void sendPicture(int cell, const PageItem& picture);
+    // The editing window's click: a picture missing on disk is fetched as for sendPicture, the
+    // loading box beside the cell meanwhile, and nothing is sent. False when the file is there
+    // (or its path leads out of the library folder): nothing happens then.
+    bool fetchIfMissing(int cell, const PageItem& picture);
 
     // Puts the picture at `path` on the clipboard and sends it by TKWZ: beside the panel (0 right
     // of the chat window, 1 left of it), the notice when standalone (2), or into the window in

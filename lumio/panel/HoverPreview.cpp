@@ -171,7 +171,7 @@ void HoverPreview::cellHovered(int cell, const PageItem& item)
         m_hoverItem = item;
         return;
     }
-    if (!savedOnDisk(item)) {
+    if (m_saveFlagRequired && !savedOnDisk(item)) {
         hideAll();
         m_hoverCell = cell;
         m_hoverItem = item;
@@ -274,7 +274,8 @@ bool HoverPreview::L_DTSX(const QString& path, int cell)
     m_box->AniGIF1->show();
     m_shownPath = path;
 
-    m_box->move(preview::boxPosition(preview::cellSquare(cell), m_panel ? m_panel->size() : preview::PanelSize));
+    m_box->move(preview::boxPosition(preview::cellSquare(cell, m_gridOrigin),
+                                     m_panel ? m_panel->size() : preview::PanelSize));
     m_box->show();
     m_box->raise();
     Timer1->stop();
@@ -293,7 +294,7 @@ void HoverPreview::showTip(int cell, const QString& description)
     const QFontMetrics metrics(m_tip->font());
     const auto layout = preview::layOutTip(
         description, [&](const QString& text) { return metrics.horizontalAdvance(text); },
-        preview::cellSquare(cell), m_panel ? m_panel->size() : preview::PanelSize);
+        preview::cellSquare(cell, m_gridOrigin), m_panel ? m_panel->size() : preview::PanelSize);
     m_tip->setLayout(layout);
     m_tip->show();
     m_tip->raise();

@@ -5,6 +5,7 @@
 // tip with its whole description instead, at once. A click on the box sends the picture.
 
 #include "lumio/panel/PanelListing.h"
+#include "lumio/panel/PreviewGeometry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,11 @@ public:
     // The box and the tip become hidden children of `panel`.
     explicit HoverPreview(QWidget* panel);
     ~HoverPreview() override;
+
+    // The editing window's grid stands elsewhere in its window (cell 0's square at origin), and
+    // it previews every picture on disk, whatever its save flag says.
+    void setGridOrigin(QPoint origin) { m_gridOrigin = origin; }
+    void setSaveFlagRequired(bool required) { m_saveFlagRequired = required; }
 
     // The mouse moved over grid cell `cell`, which holds `item` (tag "" for an empty cell). The
     // panel places its selection frame itself; this decides box, tip and timer. A repeated move
@@ -88,6 +94,8 @@ private:
     QPointer<QWidget> m_panel;
     preview_detail::PreviewBox* m_box;
     preview_detail::TipBox* m_tip;
+    QPoint m_gridOrigin{preview::GridLeft, preview::GridTop};
+    bool m_saveFlagRequired = true;
     int m_hoverCell = NoCell;
     PageItem m_hoverItem;
     int m_boxCell = NoCell; // the cell whose picture (or loading indicator) the box holds

@@ -26,7 +26,8 @@ MenuBox::MenuBox(QWidget* panel, QColor entryColour) : QWidget(panel), m_entryCo
     hide();
 }
 
-void MenuBox::build(const MenuSpec& spec, const QStringList& entries, const QStringList& tags)
+void MenuBox::build(const MenuSpec& spec, const QStringList& entries, const QStringList& tags,
+                    const QList<int>& stripRows)
 {
     // The click that rebuilds the box may come from inside one of these labels' own event
     // handling (a menu entry opening another list): they go once that handler has returned.
@@ -40,6 +41,8 @@ void MenuBox::build(const MenuSpec& spec, const QStringList& entries, const QStr
     m_tags = tags;
     m_kind = spec.kind;
     m_strip = spec.strip;
+    m_stripRows = stripRows;
+    m_stripStep = spec.vertical.step;
 
     QList<QSize> sizes;
     for (const QString& text : entries) {
@@ -140,8 +143,20 @@ void MenuBox::paintEvent(QPaintEvent*)
     inner.setJoinStyle(Qt::MiterJoin);
     p.setPen(inner);
     p.drawRect(QRectF(3, 3, width() - 3 - 2, height() - 3 - 2));
-    if (m_strip >= 0 && m_strip < 5)
+    if (m_strip >= 0 && m_strip < 5 && m_stripRows.isEmpty()) {
         p.drawPixmap(skin::MenuStripPos, skin::menuStrip(m_strip));
+    } else if (m_strip >= 0 && m_strip < 5) {
+        // The strip's top margin, then for each entry the band of its row, one under the other.
+        const QPixmap strip = skin::menuStrip(m_strip);
+        const qreal ratio = strip.devicePixelRatio();
+        const int margin = skin::CIMG1[m_strip].top - skin::MenuStripPos.y() - 1, step = m_stripStep;
+        const auto band = [&](int y, int h) { return QRectF(0, y * ratio, strip.width(), h * ratio); };
+        const QPoint at = skin::MenuStripPos;
+        p.drawPixmap(QRectF(at.x(), at.y(), skin::MenuStripWidth, margin), strip, band(0, margin));
+        for (int i = 0; i < m_stripRows.size(); ++i)
+            p.drawPixmap(QRectF(at.x(), at.y() + margin + i * step, skin::MenuStripWidth, step), strip,
+                         band(margin + (m_stripRows[i] - 1) * step, step));
+    }
     if (!m_highlight.isNull()) {
         p.setPen(HighlightBorder);
         p.setBrush(HighlightFill);

@@ -22,7 +22,10 @@ public:
 
     // Removes the previous entries, lays out the new ones by `spec` (vertical or flow), sizes the
     // box and its frames and shows the icon strip. The box is not moved or shown.
-    void build(const MenuSpec& spec, const QStringList& entries, const QStringList& tags = {});
+    // stripRows: the rows of the icon strip to show, one per entry, when a list shows only some
+    // of the entries its strip was drawn for; empty: the whole strip.
+    void build(const MenuSpec& spec, const QStringList& entries, const QStringList& tags = {},
+               const QList<int>& stripRows = {});
     // The size an entry of this text takes in any box: what the layout places.
     static QSize EntrySize(const QString& text);
     static QFont EntryFont();
@@ -57,6 +60,8 @@ private:
     QColor m_entryColour;
     short m_kind = NoMenu;
     int m_strip = -1;
+    QList<int> m_stripRows;
+    int m_stripStep = 0;
     QList<QLabel*> m_entries;
     QStringList m_tags;
     QList<bool> m_enabled;

@@ -52,6 +52,32 @@ const QList<ItemMenuEntry>& itemMenuTable()
     return table;
 }
 
+const QList<EditMenuEntry>& editItemMenuTable()
+{
+    static const QList<EditMenuEntry> table = {
+        {QStringLiteral("前移"), ItemCommand::MoveForward, true, false},
+        {QStringLiteral("后移"), ItemCommand::MoveBack, true, false},
+        {QStringLiteral("移动到"), ItemCommand::MoveTo, false, false},
+        {QStringLiteral("准确定位"), ItemCommand::Locate, true, false},
+        {QStringLiteral("删除"), ItemCommand::Delete, true, true},
+        {QStringLiteral("重命名"), ItemCommand::Rename, true, true},
+    };
+    return table;
+}
+
+MenuSpec editItemMenuSpec()
+{
+    return {ItemMenu, {0, 0}, 93, 4, false, {30, 8, 18, 0}};
+}
+
+QList<int> editItemMenuStripRows()
+{
+    QList<int> rows;
+    for (const EditMenuEntry& entry : editItemMenuTable())
+        rows << itemMenuIndex(entry.command);
+    return rows;
+}
+
 int itemMenuIndex(ItemCommand command)
 {
     const auto& table = itemMenuTable();

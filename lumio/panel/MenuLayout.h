@@ -55,6 +55,19 @@ struct ItemMenuEntry {
 };
 const QList<ItemMenuEntry>& itemMenuTable();
 
+// The item menu of the editing window's grid: the panel's entries less the copies.
+struct EditMenuEntry {
+    QString caption;
+    ItemCommand command;
+    bool appliesToSeries;    // offered on a series cover
+    bool appliesToSelection; // offered while several cells are selected
+};
+const QList<EditMenuEntry>& editItemMenuTable();
+// How the editing window's item menu lists its entries (93 pixels wide, 18 pixels an entry).
+MenuSpec editItemMenuSpec();
+// The rows of the item menu's icon strip that stand for the editing window's entries, in its order.
+QList<int> editItemMenuStripRows();
+
 // The system menu (tab 4).
 enum class SystemCommand { OpenSitePage, Settings, EmoticonUpdate, VersionCheck, About };
 struct SystemMenuEntry {

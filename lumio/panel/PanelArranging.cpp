@@ -67,13 +67,21 @@ bool PanelArranging::moveToCategory(int cell, const QString& target)
 
 bool PanelArranging::deleteItem(int cell, const editing::ConfirmFn& confirm)
 {
-    const PageItem* item = listed(cell);
-    if (!item)
+    return deleteItems({cell}, confirm);
+}
+
+bool PanelArranging::deleteItems(const QList<int>& cells, const editing::ConfirmFn& confirm)
+{
+    std::vector<editing::ItemRef> items;
+    for (int cell : cells)
+        if (const PageItem* item = listed(cell))
+            items.push_back(itemIn(*item));
+    if (items.empty())
         return false;
     const store::LibraryScope library(m_libraryPath);
     if (!library)
         return false;
-    return editing::deleteItems(library.db(), m_appFolder, {itemIn(*item)}, confirm).outcome == editing::Outcome::Done;
+    return editing::deleteItems(library.db(), m_appFolder, items, confirm).outcome == editing::Outcome::Done;
 }
 
 } // namespace lumio

@@ -7,6 +7,7 @@
 #include "lumio/panel/PanelListing.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <optional>
 
@@ -30,6 +31,9 @@ public:
     bool moveToCategory(int cell, const QString& target);
     // 删除: the item in `cell`, its files too, once `confirm` says yes. True when it is gone.
     bool deleteItem(int cell, const editing::ConfirmFn& confirm);
+    // The items of several cells at once (the editing window's selection), in one transaction;
+    // empty cells are passed over. True when anything is gone.
+    bool deleteItems(const QList<int>& cells, const editing::ConfirmFn& confirm);
 
 private:
     // The cell's item, unless the cell is outside the page or empty.

@@ -9,26 +9,29 @@ namespace lumio {
 
 namespace {
 // The widget spans the frames of the outer cells.
-const QRect GridArea(PanelGrid::Left - PanelGrid::FrameMargin, PanelGrid::Top - PanelGrid::FrameMargin,
-                     PanelGrid::Pitch * 5 + PanelGrid::CellSize + 2 * PanelGrid::FrameMargin,
-                     PanelGrid::Pitch * 8 + PanelGrid::CellSize + 2 * PanelGrid::FrameMargin);
+QRect gridArea(QPoint origin)
+{
+    return {origin.x() - PanelGrid::FrameMargin, origin.y() - PanelGrid::FrameMargin,
+            PanelGrid::Pitch * 5 + PanelGrid::CellSize + 2 * PanelGrid::FrameMargin,
+            PanelGrid::Pitch * 8 + PanelGrid::CellSize + 2 * PanelGrid::FrameMargin};
+}
 } // namespace
 
-PanelGrid::PanelGrid(QWidget* panel) : QWidget(panel)
+PanelGrid::PanelGrid(QWidget* panel, QPoint origin) : QWidget(panel), m_origin(origin)
 {
-    setGeometry(GridArea);
+    setGeometry(gridArea(origin));
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-QRect PanelGrid::cellRect(int n)
+QRect PanelGrid::cellRect(int n, QPoint origin)
 {
-    return preview::cellSquare(n);
+    return preview::cellSquare(n, origin);
 }
 
-int PanelGrid::cellAt(QPoint p)
+int PanelGrid::cellAt(QPoint p, QPoint origin)
 {
-    const int x = p.x() - Left, y = p.y() - Top;
+    const int x = p.x() - origin.x(), y = p.y() - origin.y();
     if (x < 0 || y < 0)
         return -1;
     const int column = x / Pitch, row = y / Pitch;
@@ -42,7 +45,7 @@ void PanelGrid::setPicture(int n, const QImage& picture)
     if (n < 0 || n >= Cells)
         return;
     m_pictures[n] = picture;
-    update(cellRect(n).translated(-pos()));
+    update(cellRect(n, m_origin).translated(-pos()));
 }
 
 void PanelGrid::clearPictures()
@@ -53,9 +56,18 @@ void PanelGrid::clearPictures()
 
 void PanelGrid::showFrame(int n)
 {
-    if (n == m_frameCell)
+    setFrames(QList<int>{n});
+}
+
+void PanelGrid::setFrames(const QList<int>& cells)
+{
+    QList<int> frames;
+    for (int n : cells)
+        if (n >= 0 && n < Cells && !frames.contains(n))
+            frames << n;
+    if (frames == m_frames)
         return;
-    m_frameCell = (n >= 0 && n < Cells) ? n : -1;
+    m_frames = frames;
     update();
 }
 
@@ -67,14 +79,14 @@ void PanelGrid::paintEvent(QPaintEvent*)
         const QImage& picture = m_pictures[n];
         if (picture.isNull())
             continue;
-        const QRect square = cellRect(n);
+        const QRect square = cellRect(n, m_origin);
         // Centred on the square, never scaled: thumbnails are made at the cell's size.
         p.drawImage(square.topLeft() + QPoint((CellSize - picture.width()) / 2, (CellSize - picture.height()) / 2),
                     picture);
     }
-    if (m_frameCell >= 0) {
-        const QRect frame = cellRect(m_frameCell).adjusted(-FrameMargin, -FrameMargin, FrameMargin, FrameMargin);
-        p.setPen(QColor::fromRgb(skin::Orange));
+    p.setPen(QColor::fromRgb(skin::Orange));
+    for (int n : m_frames) {
+        const QRect frame = cellRect(n, m_origin).adjusted(-FrameMargin, -FrameMargin, FrameMargin, FrameMargin);
         p.drawRect(frame.adjusted(0, 0, -1, -1));
     }
 }
@@ -82,13 +94,13 @@ void PanelGrid::paintEvent(QPaintEvent*)
 void PanelGrid::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint panelPos = e->position().toPoint() + pos();
-    emit mouseMovedOver(cellAt(panelPos), panelPos);
+    emit mouseMovedOver(cellAt(panelPos, m_origin), panelPos);
 }
 
 void PanelGrid::mousePressEvent(QMouseEvent* e)
 {
     // A press on a cell must not start dragging the panel; one between the cells may.
-    const int n = cellAt(e->position().toPoint() + pos());
+    const int n = cellAt(e->position().toPoint() + pos(), m_origin);
     m_pressedCell = n;
     if (n >= 0)
         e->accept();
@@ -99,7 +111,7 @@ void PanelGrid::mousePressEvent(QMouseEvent* e)
 void PanelGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint panelPos = e->position().toPoint() + pos();
-    const int n = cellAt(panelPos);
+    const int n = cellAt(panelPos, m_origin);
     // A click is a press and a release on the same cell: a button pressed on one emoticon and
     // let go over another (or pressed outside the grid) sends nothing.
     const bool sameCell = n >= 0 && n == m_pressedCell;

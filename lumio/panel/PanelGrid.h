@@ -1,6 +1,7 @@
 #pragma once
 // The panel's 54 picture cells `Image1(0)` … `Image1(53)` and the hover frame `Sh1`, drawn by one
-// widget: each cell's picture centred on its 39 × 39 square, the frame 3 pixels outside it.
+// widget: each cell's picture centred on its 39 × 39 square, the frame 3 pixels outside it. The
+// editing window's grid is the same at another place, with a frame around every selected cell.
 
 #include "lumio/panel/PreviewGeometry.h"
 
@@ -18,19 +19,27 @@ public:
     static constexpr int Left = preview::GridLeft, Top = preview::GridTop, Pitch = preview::GridPitch,
                          CellSize = preview::CellSide, FrameMargin = 3;
 
-    explicit PanelGrid(QWidget* panel);
+    static constexpr QPoint PanelOrigin{Left, Top};
 
-    // The square of cell n in panel coordinates.
-    static QRect cellRect(int n);
-    // The cell under a point in panel coordinates, -1 between and outside the cells.
-    static int cellAt(QPoint panelPoint);
+    // origin: the top-left corner of cell 0's square in the window.
+    explicit PanelGrid(QWidget* panel, QPoint origin = PanelOrigin);
+
+    // The square of cell n in window coordinates, for a grid whose cell 0 stands at origin.
+    static QRect cellRect(int n, QPoint origin = PanelOrigin);
+    // The cell under a point in window coordinates, -1 between and outside the cells.
+    static int cellAt(QPoint windowPoint, QPoint origin = PanelOrigin);
+    QPoint origin() const { return m_origin; }
 
     void setPicture(int n, const QImage& picture);
     QImage picture(int n) const { return m_pictures.at(n); }
     void clearPictures();
     // Sh1 around cell n; -1 hides it.
     void showFrame(int n);
-    int frameCell() const { return m_frameCell; }
+    // The first framed cell, -1 for none.
+    int frameCell() const { return m_frames.isEmpty() ? -1 : m_frames.first(); }
+    // A frame around each of these cells (the editing window's selection); cells off the grid are left out.
+    void setFrames(const QList<int>& cells);
+    const QList<int>& frames() const { return m_frames; }
 
 signals:
     // The mouse moved over cell n (-1: over the gaps, i.e. the panel's background).
@@ -45,8 +54,9 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
 
 private:
+    QPoint m_origin;
     std::array<QImage, Cells> m_pictures;
-    int m_frameCell = -1;
+    QList<int> m_frames;
     int m_pressedCell = -1; // the cell under the last press, -1 when it was outside the cells
 };
 

@@ -233,12 +233,17 @@ bool PanelListing::ShowCategory(const QString& name)
 {
     if (name == DividerCategory || name == CustomDividerCategory)
         return false;
+    listCategory(name);
+    return true;
+}
+
+void PanelListing::listCategory(const QString& name)
+{
     m_state.InSeries = 0;
     m_state.CurrentCategory = name;
     m_state.SearchMode = 0;
     CountPages(name);
     selectPage(1);
-    return true;
 }
 
 void PanelListing::OpenSeries(int cell)

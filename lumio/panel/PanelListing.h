@@ -110,6 +110,11 @@ public:
     // ShowCategory: a choice in the category menu. False for the divider rows, which change
     // nothing (the menu stays open).
     bool ShowCategory(const QString& name);
+    // Lists category `name` from its first page, whatever its name (the editing window lists
+    // every category, the dividers too).
+    void listCategory(const QString& name);
+    // Empties every cell (the category shown was deleted); the page selector stays as it was.
+    void clearPage() { clearCells(); }
     // OpenSeries: a click on a series cover in the series list.
     void OpenSeries(int cell);
     // What a left click on grid cell `cell` comes to: an empty cell does nothing, a series cover

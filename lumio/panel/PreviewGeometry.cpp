@@ -33,7 +33,13 @@ constexpr double TipBelowCell = 80;       // 5 pixels under the cell
 
 QRect cellSquare(int n)
 {
-    return {GridLeft + GridPitch * (n % GridColumns), GridTop + GridPitch * (n / GridColumns), CellSide, CellSide};
+    return cellSquare(n, {GridLeft, GridTop});
+}
+
+QRect cellSquare(int n, QPoint gridOrigin)
+{
+    return {gridOrigin.x() + GridPitch * (n % GridColumns), gridOrigin.y() + GridPitch * (n / GridColumns), CellSide,
+            CellSide};
 }
 
 QSize fitPicture(QSize natural)

@@ -29,8 +29,10 @@ constexpr int PictureSide = 97;            // the square a picture is fitted int
 constexpr int CaptionBottomGap = 5;        // caption's bottom edge above the box's bottom edge
 constexpr int CaptionLength = 8;           // characters of the description the caption shows
 
-// The square of grid cell n (0 … 53).
+// The square of grid cell n (0 … 53), in the panel, or in a window whose grid's first square has
+// its top-left corner at gridOrigin (the editing window's grid).
 QRect cellSquare(int n);
+QRect cellSquare(int n, QPoint gridOrigin);
 
 // The picture's size fitted into the 97 × 97 square, never enlarged, proportions kept.
 QSize fitPicture(QSize natural);
