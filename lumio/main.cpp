@@ -12,6 +12,7 @@
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuLayout.h"
 #include "lumio/online/OnlineWiring.h"
+#include "lumio/online/OnlineWiring.h"
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
 #include "platform/Session.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv)
     case lumio::EntryResult::Running:
         break;
     }
+    // The news five minutes after start, the help menu's update and version checks, the announcement.
+    lumio::connectOnlineChecks(tray, panel);
     // The news five minutes after start, the help menu's update and version checks, the announcement.
     lumio::connectOnlineChecks(tray, panel);
     return app.exec();

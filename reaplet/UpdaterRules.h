@@ -7,9 +7,6 @@
 
 namespace reaplet {
 
-// The window's caption, by which the main program knows that an updater runs.
-inline const QString UpdaterCaption = QStringLiteral("Lumio 表情更新");
-
 enum class Mode {
     Manual,    // the user starts the update; the window stays open afterwards
     Automatic, // "1": new items start the update at once; nothing new ends the program quietly

@@ -2,6 +2,7 @@
 
 #include "common/controls/UButton.h"
 #include "common/store/Settings.h"
+#include "common/store/UpdaterLock.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/SkinnedFrame.h"
 #include "platform/Desktop.h"
@@ -70,7 +71,7 @@ frmMain::frmMain(const QString& appFolder, Mode mode, QWidget* parent)
     , m_updater(new Updater(appFolder, this))
     , m_mode(mode)
 {
-    setWindowTitle(UpdaterCaption);
+    setWindowTitle(store::UpdaterCaption);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     Label1 = label(*m_frame, "Label1", StatusColour, Qt::AlignLeft);
     Label4 = label(*m_frame, "Label4", PercentColour, Qt::AlignRight);

@@ -33,4 +33,16 @@ NewsFile parseNewsFile(const QString& text)
     return news;
 }
 
+bool isPublishable(const NewsSetting& setting)
+{
+    if (setting.key.isEmpty())
+        return false;
+    for (const QChar c : setting.key) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            return false;
+    }
+    return !setting.value.contains(QLatin1Char('\n')) && !setting.value.contains(QLatin1Char('\r'))
+        && !setting.value.contains(QChar(0));
+}
+
 } // namespace net

@@ -23,4 +23,8 @@ struct NewsFile {
 // between the first and the second "=".
 NewsFile parseNewsFile(const QString& text);
 
+// Whether a published setting may be written to sys.ini: its key only ASCII letters and digits, its
+// value without a line break. Anything else could add sections or keys of its own to the file.
+bool isPublishable(const NewsSetting& setting);
+
 } // namespace net

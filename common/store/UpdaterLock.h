@@ -11,6 +11,9 @@ class QLockFile;
 
 namespace store {
 
+// The caption of the updater's window, by which the main program sees that an updater runs.
+inline const QString UpdaterCaption = QStringLiteral("Lumio 表情更新");
+
 // The lock file's name inside the library folder.
 inline const QString UpdaterLockName = QStringLiteral("reaplet.lock");
 
