@@ -12,7 +12,6 @@
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuLayout.h"
 #include "lumio/online/OnlineWiring.h"
-#include "lumio/online/OnlineWiring.h"
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
 #include "platform/Session.h"
@@ -38,6 +37,11 @@ int main(int argc, char** argv)
     // The tray keeps the program alive while the panel is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
     lumio::initSkinResources();
+    // The editing window's add and import buttons open the adding part's windows.
+    lumio::editWindowPlugins().addWindow = [](QWidget* owner, const QString& c) { return lumio::addPictures(owner, c); };
+    lumio::editWindowPlugins().importWindow = [](QWidget* owner, const QString& c) {
+        return lumio::importFolder(owner, c);
+    };
 
     lumio::EntryOptions options;
     options.executableDir = QApplication::applicationDirPath();
@@ -112,8 +116,6 @@ int main(int argc, char** argv)
     case lumio::EntryResult::Running:
         break;
     }
-    // The news five minutes after start, the help menu's update and version checks, the announcement.
-    lumio::connectOnlineChecks(tray, panel);
     // The news five minutes after start, the help menu's update and version checks, the announcement.
     lumio::connectOnlineChecks(tray, panel);
     return app.exec();

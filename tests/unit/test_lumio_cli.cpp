@@ -1,0 +1,191 @@
+// lumio-cli run as a user runs it, on a real library file: its four commands, what it prints,
+// its exit codes, and how it finds the library.
+
+#include "OrderingFixture.h"
+#include "PictureFixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using ordering_fixture::rows;
+
+class TestLumioCli : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_app; // the library folder
+    QString m_src; // pictures to add
+
+    struct Run {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    Run cli(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    {
+        store::shutdownLibrary(); // the child writes the file; this process reads it afresh after
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(LUMIO_CLI, arguments);
+        if (!p.waitForFinished(60000))
+            qFatal("lumio-cli did not finish");
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    QStringList withLibrary(QStringList arguments) { return QStringList{"--library", m_app} + arguments; }
+    void put(const QString& name, QColor colour = Qt::red)
+    {
+        QVERIFY(picture_fixtures::writePicture(m_src + name, picture_fixtures::filled({30, 20}, colour), "GIF"));
+    }
+    QStringList libraryRows()
+    {
+        const store::LibraryScope library(m_app + "dat.db");
+        return rows("SELECT FL, SM, XH FROM TX WHERE ID>3 ORDER BY ID");
+    }
+
+private slots:
+    void init()
+    {
+        store::shutdownLibrary();
+        const QString run = QString::number(QRandomGenerator::global()->generate());
+        m_app = m_dir.path() + "/lib" + run + "/";
+        m_src = m_dir.path() + "/src" + run + "/";
+        QDir().mkpath(m_src);
+        const store::LibraryScope library(m_app + "dat.db");
+        QVERIFY(library);
+        for (const char* c : {"系列", "开心", "空"})
+            ordering_fixture::addCategory(c);
+        ordering_fixture::addPicture("开心", 1, "k1", {}, 0, m_app);
+        ordering_fixture::addPicture("系列", 1, "a1", "A", 1, m_app);
+        ordering_fixture::addPicture("系列", 2, "a2", "A", 1, m_app);
+    }
+    void cleanup() { store::shutdownLibrary(); }
+
+    void categoriesInTheirOrder()
+    {
+        const Run r = cli(withLibrary({"categories"}));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("系列\n开心\n空\n"));
+    }
+
+    void addListsSkippedPicturesAndCountsThem()
+    {
+        put("happy.gif");
+        QFile bad(m_src + "bad.gif");
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        bad.close();
+        const Run r = cli(withLibrary({"add", m_src + "happy.gif", m_src + "bad.gif", m_src + "gone.gif", "--category", "开心"}));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("1 added, 2 skipped\n"));
+        QCOMPARE(r.err.count('\n'), 2);
+        QVERIFY(r.err.contains(m_src + "bad.gif: 不是"));
+        QVERIFY(r.err.contains(m_src + "gone.gif: 无法读取"));
+        QCOMPARE(libraryRows(), QStringList{"开心|happy|2"});
+
+        const Run described = cli(withLibrary({"add", m_src + "happy.gif", "--category", "空", "--description", "it's \"x\""}));
+        QCOMPARE(described.out, QStringLiteral("1 added, 0 skipped\n"));
+        QCOMPARE(libraryRows().last(), QStringLiteral("空|it's \"x\"|1"));
+    }
+
+    void importFolderFlatAndRecursive()
+    {
+        put("b.gif");
+        put("a.GIF");
+        put("sub/c.gif");
+        QFile(m_src + "notes.txt").open(QIODevice::WriteOnly);
+        Run r = cli(withLibrary({"import", m_src, "--category", "开心"}));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("2 added, 0 skipped\n"));
+        QCOMPARE(r.err, QString()); // no progress bar when not on a terminal
+        r = cli(withLibrary({"import", m_src, "--category", "空", "--recursive", "--description", "同"}));
+        QCOMPARE(r.out, QStringLiteral("3 added, 0 skipped\n"));
+        QCOMPARE(libraryRows(), QStringList({"开心|a|2", "开心|b|3", "空|同|1", "空|同|2", "空|同|3"}));
+    }
+
+    void listAsTextAndJson()
+    {
+        put("smile.gif");
+        QCOMPARE(cli(withLibrary({"add", m_src + "smile.gif", "--category", "开心"})).code, 0);
+        Run r = cli(withLibrary({"list", "--category", "开心", "--json"}));
+        QCOMPARE(r.code, 0);
+        const QJsonArray items = QJsonDocument::fromJson(r.out.toUtf8()).array();
+        QCOMPARE(items.size(), 2);
+        const QJsonObject last = items.at(1).toObject();
+        QCOMPARE(last.value("category").toString(), QStringLiteral("开心"));
+        QCOMPARE(last.value("position").toInt(), 2);
+        QCOMPARE(last.value("description").toString(), QStringLiteral("smile"));
+        QVERIFY(QImage(last.value("picture").toString()).size() == QSize(30, 20));
+        QVERIFY(QImage(last.value("thumbnail").toString(), "BMP").size() == QSize(39, 39));
+        QVERIFY(last.value("id").toInteger() > 3);
+
+        r = cli(withLibrary({"list", "--series", "A"}));
+        QCOMPARE(r.out.count('\n'), 2);
+        QVERIFY(r.out.startsWith("2\t系列\t1\ta1\t"));
+        r = cli(withLibrary({"list", "--search", "mil", "--json"}));
+        const QJsonObject hit = QJsonDocument::fromJson(r.out.toUtf8()).array().at(0).toObject();
+        QCOMPARE(hit.value("description").toString(), QStringLiteral("smile"));
+        QCOMPARE(hit.value("category").toString(), QStringLiteral("开心"));
+        QCOMPARE(hit.value("position").toInt(), 2);
+        QCOMPARE(cli(withLibrary({"list"})).out.count('\n'), 4); // every category
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such category") << QStringList{"import", ".", "--category", "无"} << 1 << "no such category: 无";
+        QTest::newRow("series category") << QStringList{"add", "x.gif", "--category", "系列"} << 1 << "series category";
+        QTest::newRow("no category") << QStringList{"add", "x.gif"} << 1 << "--category NAME is needed";
+        QTest::newRow("unreadable folder") << QStringList{"import", "/nonexistent/pics", "--category", "开心"} << 1
+                                           << "cannot read folder /nonexistent/pics";
+        QTest::newRow("no such series") << QStringList{"list", "--series", "Z"} << 1 << "no such series: Z";
+        QTest::newRow("unknown command") << QStringList{"remove"} << 2 << "unknown command remove";
+        QTest::newRow("unknown option") << QStringList{"list", "--all"} << 2 << "unknown option --all";
+    }
+    void errors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        const QStringList before = libraryRows();
+        const Run r = cli(withLibrary(arguments));
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.startsWith("lumio-cli: ") && r.err.contains(reason), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QCOMPARE(libraryRows(), before);
+    }
+
+    void findsTheLibraryAsTheProgramsDo()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = m_dir.path() + "/home" + QString::number(QRandomGenerator::global()->generate());
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        Run r = cli({"categories"}, env);
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.startsWith("lumio-cli: no library found"));
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(!QFileInfo::exists(home + "/data/Lumio/dat.db")); // it never makes one
+
+        // The location record the first start writes points at the library.
+        QDir().mkpath(home + "/config/Lumio");
+        QFile record(home + "/config/Lumio/Lumio.conf");
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write(QStringLiteral("[%U8DEF%U5F84]\nMDB=%1dat.db\n").arg(m_app).toUtf8());
+        record.close();
+        r = cli({"categories"}, env);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("系列\n开心\n空\n"));
+
+        r = cli({"--library", m_dir.path() + "/nowhere", "categories"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains("no library in"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLumioCli)
+#include "test_lumio_cli.moc"
