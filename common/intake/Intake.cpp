@@ -141,12 +141,12 @@ QString refusalText(Refusal refusal)
 {
     switch (refusal) {
     case Refusal::None: return {};
-    case Refusal::Unreadable: return QStringLiteral("文件无法读取");
-    case Refusal::Empty: return QStringLiteral("文件是空的");
-    case Refusal::TooLarge: return QStringLiteral("图片超过 20 MB");
-    case Refusal::TooManyPixels: return QStringLiteral("图片的边长超过 10000 像素");
+    case Refusal::Unreadable: return QStringLiteral("无法读取");
+    case Refusal::Empty: return QStringLiteral("是空文件");
+    case Refusal::TooLarge: return QStringLiteral("超过 20 MB");
+    case Refusal::TooManyPixels: return QStringLiteral("边长超过 10000 像素");
     case Refusal::NotAPicture: return QStringLiteral("不是 GIF、JPG、BMP、PNG 或 WebP 图片");
-    case Refusal::Undecodable: return QStringLiteral("图片已损坏，无法解码");
+    case Refusal::Undecodable: return QStringLiteral("已损坏，无法解码");
     case Refusal::NotWritten: return QStringLiteral("无法写入表情库");
     }
     return {};

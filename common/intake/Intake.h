@@ -39,7 +39,7 @@ enum class Refusal {
     Undecodable,   // a taken type that does not decode
     NotWritten,    // the library folders or the library file could not be written
 };
-// The reason in the program's language, for messages and for the terminal tool's skip list.
+// The reason in the program's language, to follow "图片" or a file name ("3 张图片无法读取").
 QString refusalText(Refusal refusal);
 
 // What a quick look at a picture file finds without decoding it all.
