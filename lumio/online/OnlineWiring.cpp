@@ -19,6 +19,7 @@ void connectOnlineChecks(Form2& tray, Form1* panel)
         if (tick == NewsTick)
             onlineChecks().CheckNews();
     });
+    tray.setEmoticonUpdate([] { StartEmoticonUpdate(); });
     if (!panel)
         return;
     QObject::connect(panel, &Form1::emoticonUpdateRequested, &onlineChecks(), &OnlineChecks::StartEmoticonUpdate);

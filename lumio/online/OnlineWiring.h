@@ -7,8 +7,7 @@ namespace lumio {
 class Form1;
 class Form2;
 
-// `panel` may be null (a start without the panel); the tray's own menu entry takes
-// StartEmoticonUpdate (OnlineChecks.h) directly.
+// Also gives the tray menu's "更新QQ表情" its entry point. `panel` may be null.
 void connectOnlineChecks(Form2& tray, Form1* panel);
 
 } // namespace lumio
