@@ -45,10 +45,26 @@ case "$action" in
     echo "$xvfb" > "$pidfile"
     DISPLAY="$display" openbox --sm-disable >"/tmp/lumio-openbox-${display#:}.log" 2>&1 &
     echo $! >> "$pidfile"
+    wm=0
     for _ in $(seq 600); do
-      DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && exit 0
+      DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { wm=1; break; }
       sleep 0.05
     done
+    if [ "$wm" = 1 ]; then
+      # A real notification area (XEMBED) for the tray icon. A dock-type window is never given the
+      # focus when another window closes, so the tests' focus stays where they put it; without a
+      # strut it reserves no screen space and moves no window.
+      DISPLAY="$display" trayer --SetDockType true --SetPartialStrut false --edge top --align right \
+        --widthtype request --height 24 --transparent false --expand true >"/tmp/lumio-trayer-${display#:}.log" 2>&1 &
+      echo $! >> "$pidfile"
+      for _ in $(seq 200); do
+        DISPLAY="$display" xwininfo -root -tree 2>/dev/null | grep -q '("panel" "trayer")' && exit 0
+        sleep 0.05
+      done
+      echo "the notification area did not come up on $display" >&2
+      cat "/tmp/lumio-trayer-${display#:}.log" >&2
+      exit 1
+    fi
     echo "window manager did not come up on $display" >&2
     for pid in $(cat "$pidfile"); do
       echo "process $pid: $(ps -o pid=,stat=,etime=,args= -p "$pid" 2>/dev/null || echo gone)" >&2
