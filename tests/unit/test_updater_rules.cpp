@@ -1,0 +1,91 @@
+// The updater's decisions without its window: the mode from the argument, the settings it reads
+// and what the two bars show.
+
+#include "common/store/Settings.h"
+#include "reaplet/UpdaterRules.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace reaplet;
+
+Q_DECLARE_METATYPE(reaplet::Mode)
+
+class TestUpdaterRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mode_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("from the menus") << QStringList{"qqbqgx"} << Mode::Manual;
+        QTest::newRow("scheduled, automatic") << QStringList{"qqbqgx1"} << Mode::Automatic;
+        QTest::newRow("scheduled, asked first") << QStringList{"qqbqgx0"} << Mode::CloseWhenDone;
+        QTest::newRow("no argument") << QStringList{} << Mode::Manual;
+        QTest::newRow("only the last character counts") << QStringList{"x", "anything1"} << Mode::Automatic;
+        QTest::newRow("another digit") << QStringList{"qqbqgx5"} << Mode::Manual;
+    }
+    void mode()
+    {
+        QFETCH(QStringList, arguments);
+        QTEST(modeFromArguments(arguments), "mode");
+    }
+
+    void pageBar_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("first of three") << 1 << 3 << 85 << "33%";
+        QTest::newRow("last") << 3 << 3 << 255 << "100%";
+        QTest::newRow("no pages") << 0 << 0 << 0 << "0%";
+    }
+    void pageBar()
+    {
+        QFETCH(int, page);
+        QFETCH(int, pages);
+        QTEST(pageFill(page, pages), "fill");
+        QTEST(pageLabel(page, pages), "label");
+    }
+
+    void importBar_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("changes");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("first item") << 0 << 5 << true << "0.00%";
+        QTest::newRow("one of nine") << 1 << 9 << true << "12.50%";
+        QTest::newRow("last item") << 4 << 5 << true << "100.00%";
+        QTest::newRow("a single item leaves the bar") << 0 << 1 << false << "";
+    }
+    void importBar()
+    {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        const ImportStep step = importStep(index, count);
+        QTEST(step.changes, "changes");
+        QTEST(step.label, "label");
+    }
+
+    // Missing settings give the defaults; values are cut to 127 characters.
+    void settings()
+    {
+        QTemporaryDir dir;
+        store::setSettingsPath(dir.filePath("sys.ini"));
+        QCOMPARE(feedDate(), QStringLiteral("2009-1-25"));
+        QCOMPARE(feedUpDate(), QStringLiteral("2009-1-15"));
+        QCOMPARE(lastSeriesIdSetting(), QStringLiteral("1"));
+        QVERIFY(!automaticUpdateChosen());
+        setAutomaticUpdateChosen(true);
+        QVERIFY(automaticUpdateChosen());
+        QCOMPARE(store::IniRead("set", "JMXZ"), QStringLiteral("1"));
+        store::IniWrite("UPDATE", "DATE", QString(200, QLatin1Char('7')));
+        QCOMPARE(feedDate().size(), 127);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdaterRules)
+#include "test_updater_rules.moc"
