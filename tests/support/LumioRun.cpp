@@ -90,6 +90,12 @@ QProcessEnvironment LumioRun::environment() const
     // programs keep it).
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it) {
+        if (it.value().isNull())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
     return env;
 }
 

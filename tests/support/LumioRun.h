@@ -6,6 +6,7 @@
 
 #include "XUser.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -37,6 +38,8 @@ public:
     QString site() const { return m_siteAddress; }
     // The environment our programs run with in this home.
     QProcessEnvironment environment() const;
+    // Sets a variable for the programs started from now on; a null value removes it.
+    void setVariable(const QString& name, const QString& value) { m_variables[name] = value; }
 
     // Starts the program (Lumio unless another path is given) with `arguments`; its output goes to
     // the test's. The run keeps it and ends it when the run ends.
@@ -82,4 +85,5 @@ private:
     std::unique_ptr<QProcess> m_site;
     std::unique_ptr<QProcess> m_chat;
     std::vector<std::unique_ptr<QProcess>> m_programs;
+    QMap<QString, QString> m_variables;
 };

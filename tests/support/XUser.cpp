@@ -52,9 +52,38 @@ QList<long> longs(const QByteArray& bytes)
         out << *reinterpret_cast<const long*>(bytes.constData() + i);
     return out;
 }
+// Window managers that keep no client list (the X window manager of some Wayland compositors):
+// the clients are the windows under the root, or under its frames, that carry WM_STATE.
+QList<long> clientsInTree(Display* d, ::Window root)
+{
+    QList<long> out;
+    const Atom wmState = atom(d, "WM_STATE");
+    auto children = [d](::Window w) {
+        QList<::Window> list;
+        ::Window rootReturn = 0, parent = 0;
+        ::Window* kids = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(d, w, &rootReturn, &parent, &kids, &count) && kids) {
+            for (unsigned int i = 0; i < count; ++i)
+                list << kids[i];
+            XFree(kids);
+        }
+        return list;
+    };
+    for (::Window top : children(root)) {
+        if (!property(d, top, wmState, AnyPropertyType).isEmpty()) {
+            out << long(top);
+            continue;
+        }
+        for (::Window inner : children(top))
+            if (!property(d, inner, wmState, AnyPropertyType).isEmpty())
+                out << long(inner);
+    }
+    return out;
+}
 } // namespace
 
-XUser::XUser() : m_display(XOpenDisplay(nullptr)) {}
+XUser::XUser(const QByteArray& display) : m_display(XOpenDisplay(display.isEmpty() ? nullptr : display.constData())) {}
 
 XUser::~XUser()
 {
@@ -77,7 +106,10 @@ QList<XUser::Window> XUser::windows() const
     QList<Window> out;
     Display* d = m_display;
     const ::Window root = DefaultRootWindow(d);
-    for (long id : longs(property(d, root, atom(d, "_NET_CLIENT_LIST"), XA_WINDOW))) {
+    QList<long> clients = longs(property(d, root, atom(d, "_NET_CLIENT_LIST"), XA_WINDOW));
+    if (clients.isEmpty())
+        clients = clientsInTree(d, root);
+    for (long id : clients) {
         Window w;
         w.id = static_cast<unsigned long>(id);
         XWindowAttributes attributes;

@@ -4,6 +4,7 @@
 // buttons and keys go down and up with a short human pause, and windows are found by what X
 // itself knows of them (the window manager's client list, titles, owning process, geometry).
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QPoint>
@@ -18,8 +19,8 @@ struct _XDisplay;
 
 class XUser {
 public:
-    // Connects to $DISPLAY; check ok() before use.
-    XUser();
+    // Connects to `display` ($DISPLAY when empty); check ok() before use.
+    explicit XUser(const QByteArray& display = {});
     ~XUser();
     XUser(const XUser&) = delete;
     XUser& operator=(const XUser&) = delete;
