@@ -285,10 +285,40 @@ QImage makeThumbnail(const QString& picturePath)
 
 QByteArray thumbnailBmp(const QImage& thumbnail)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    thumbnail.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+    // Written here rather than through the image writer: a 24-bit bottom-up BMP is a 54-byte
+    // header and the rows, and an import writes thousands of them.
+    const QImage rgb = thumbnail.convertToFormat(QImage::Format_RGB32);
+    const int w = rgb.width();
+    const int h = rgb.height();
+    const int stride = (w * 3 + 3) & ~3;
+    const quint32 pixelBytes = static_cast<quint32>(stride * h);
+    QByteArray data(54 + static_cast<qsizetype>(pixelBytes), '\0');
+    auto* d = reinterpret_cast<uchar*>(data.data());
+    const auto le32 = [d](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            d[at + i] = static_cast<uchar>(v >> (8 * i));
+    };
+    d[0] = 'B';
+    d[1] = 'M';
+    le32(2, 54 + pixelBytes);
+    le32(10, 54);
+    le32(14, 40);
+    le32(18, static_cast<quint32>(w));
+    le32(22, static_cast<quint32>(h));
+    d[26] = 1;  // planes
+    d[28] = 24; // bits per pixel
+    le32(34, pixelBytes);
+    le32(38, 3780); // 96 dots per inch
+    le32(42, 3780);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(h - 1 - y));
+        uchar* out = d + 54 + y * stride;
+        for (int x = 0; x < w; ++x) {
+            *out++ = static_cast<uchar>(qBlue(line[x]));
+            *out++ = static_cast<uchar>(qGreen(line[x]));
+            *out++ = static_cast<uchar>(qRed(line[x]));
+        }
+    }
     return data;
 }
 
@@ -394,15 +424,15 @@ QSet<QString> namesInRows(SQLite::Database& db, const QString& month)
 {
     QSet<QString> names;
     try {
-        SQLite::Statement q(db, "SELECT YTLJ, LJ FROM TX WHERE YTLJ LIKE ? OR LJ LIKE ?");
-        q.bind(1, (QStringLiteral("FACE\\") + month + QStringLiteral("\\%")).toStdString());
-        q.bind(2, (QStringLiteral("mFACE\\") + month + QStringLiteral("\\%")).toStdString());
-        while (q.executeStep()) {
-            for (int c = 0; c < 2; ++c) {
-                if (!q.getColumn(c).isNull())
-                    names.insert(fileNameOf(QString::fromStdString(q.getColumn(c).getString())));
-            }
-        }
+        // Without an index every add would read the whole table to learn which names of one month
+        // are taken; with it, the month's names are one range of the index.
+        db.exec("CREATE INDEX IF NOT EXISTS TX_YTLJ ON TX(YTLJ)");
+        // "]" is the character after "\": the range holds exactly the paths "FACE\<month>\...".
+        SQLite::Statement q(db, "SELECT YTLJ FROM TX WHERE YTLJ>=? AND YTLJ<?");
+        q.bind(1, (QStringLiteral("FACE\\") + month + QStringLiteral("\\")).toStdString());
+        q.bind(2, (QStringLiteral("FACE\\") + month + QStringLiteral("]")).toStdString());
+        while (q.executeStep())
+            names.insert(fileNameOf(QString::fromStdString(q.getColumn(0).getString())));
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "names of month" << month << "not read:" << e.what();
     }

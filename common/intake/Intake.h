@@ -98,7 +98,9 @@ QString safeFileName(const QString& name);
 // reserved by this run): the name itself, else "base-2.ext", "base-3.ext", ...
 QString freeFileName(const QString& pictureDir, const QString& thumbnailDir, const QString& name,
                      const QSet<QString>& taken);
-// The file names the library's rows use in one month folder (of pictures or thumbnails).
+// The file names the library's rows use in one month folder. A row's thumbnail has its picture's
+// name (LJ is "m" + YTLJ), so the pictures' names are all of them. Makes the index on YTLJ that
+// answers this when the library has none yet.
 QSet<QString> namesInRows(SQLite::Database& db, const QString& month);
 
 // NextOrderNumber: the position that puts a new picture at the end of its category (1 when empty).
