@@ -18,6 +18,7 @@
 #include "lumio/panel/PanelGrid.h"
 #include "lumio/panel/Thumbnails.h"
 #include "lumio/store/Program.h"
+#include "platform/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -593,6 +594,9 @@ Form3* openEditWindow()
     open->show();
     open->raise();
     open->activateWindow();
+    // Asked as a pager asks, the window manager brings it in front of the panel that was just
+    // clicked; a plain raise from the program may be left waiting behind it.
+    platform::windowSystem().activate(static_cast<platform::WindowId>(open->winId()));
     return open;
 }
 

@@ -1,0 +1,259 @@
+// The editing window as a person uses it: the real Lumio program, standalone on a real X server
+// with openbox; the window is opened from the panel's edit button and driven with the pointer
+// moved in small steps, real button presses, Ctrl held on the keyboard and keys. What happened is
+// read where the user or the library sees it: the library file, the picture files, the windows X
+// lists.
+
+#include "LumioRun.h"
+#include "XUser.h"
+
+#include "common/store/Settings.h"
+#include "common/ui/SkinLayout.h"
+#include "lumio/editing/EditSelection.h"
+#include "lumio/panel/MenuLayout.h"
+#include "lumio/panel/PanelGrid.h"
+
+#include <QFile>
+#include <QScreen>
+#include <QtTest>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+// X headers after Qt's.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace lumio;
+
+namespace {
+
+// The category the tests arrange: 60 pictures described 编辑1 … 编辑60, each its own picture file,
+// all sharing one thumbnail file.
+const QString TestCategory = QStringLiteral("编辑测试");
+constexpr int TestPictures = 60;
+const QString EditTitle = QStringLiteral("编辑表情");
+
+QRect elementRect(const skin::WindowSkin& window, const char* name)
+{
+    if (const skin::Element* e = window.element(name))
+        return e->rect;
+    if (const skin::Field* f = window.field(name))
+        return f->rect;
+    return {};
+}
+
+// Ctrl held down on the X keyboard while it lives.
+class CtrlHeld {
+public:
+    CtrlHeld() : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display) {
+            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Control_L), True, CurrentTime);
+            XSync(m_display, False);
+        }
+    }
+    ~CtrlHeld()
+    {
+        if (m_display) {
+            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Control_L), False, CurrentTime);
+            XSync(m_display, False);
+            XCloseDisplay(m_display);
+        }
+    }
+    CtrlHeld(const CtrlHeld&) = delete;
+    CtrlHeld& operator=(const CtrlHeld&) = delete;
+
+private:
+    Display* m_display;
+};
+
+} // namespace
+
+class TestUserPathsEditing : public QObject {
+    Q_OBJECT
+
+    LumioRun m_run;
+    QString m_folder;
+    XUser m_user;
+    XUser::Window m_editor;
+
+    QVariant value(const char* sql, const QVariantList& binds = {}) const { return m_run.value(sql, binds); }
+    QStringList column(const char* sql, const QString& bind = {}) const
+    {
+        QStringList out;
+        SQLite::Database d = m_run.db();
+        SQLite::Statement q(d, sql);
+        if (!bind.isNull())
+            q.bind(1, bind.toStdString());
+        while (q.executeStep())
+            out << QString::fromStdString(q.getColumn(0).getString());
+        return out;
+    }
+    QStringList categoryOrder() const { return column("SELECT SM FROM TX WHERE FL=? ORDER BY XH", TestCategory); }
+    QStringList categories() const { return column("SELECT MC FROM FL ORDER BY XH"); }
+    // Positions of the test category run 1..n.
+    bool dense() const
+    {
+        return column("SELECT XH FROM TX WHERE FL=? ORDER BY XH", TestCategory) ==
+               [this] {
+                   QStringList n;
+                   for (int i = 1; i <= categoryOrder().size(); ++i)
+                       n << QString::number(i);
+                   return n;
+               }();
+    }
+    QString fileOf(int picture) const { return m_folder + QStringLiteral("FACE/edit/e%1.gif").arg(picture); }
+
+    QPoint at(QPoint windowPos) const { return m_editor.rect.topLeft() + windowPos; }
+    QPoint button(const char* name) const { return at(elementRect(skin::Form3, name).center()); }
+    QPoint cell(int n) const { return at(PanelGrid::cellRect(n, editing::EditGridOrigin).center()); }
+    // Chooses the last category of the list: a click on its first entry, then End.
+    void chooseLastCategory()
+    {
+        const QRect list = elementRect(skin::Form3, "List1");
+        m_user.click(at(list.topLeft() + QPoint(30, 9)));
+        m_user.key("End");
+        XUser::rest(300);
+    }
+    // Answers the yes/no box with its yes button.
+    bool answerYes()
+    {
+        const auto box = m_user.waitForWindow(m_run.yesNoBox());
+        if (!box)
+            return false;
+        m_user.click(box->rect.topLeft() + elementRect(skin::MM_TS, "UButton1").center());
+        return m_user.waitUntilGone(m_run.yesNoBox());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_user.ok());
+        QString why;
+        QVERIFY2(m_run.prepare(&why), qPrintable(why));
+        m_folder = m_run.folder();
+        const QString sample = value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
+        const QString thumb = value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
+        QVERIFY(!sample.isEmpty() && !thumb.isEmpty());
+        QDir().mkpath(m_folder + "FACE/edit");
+        {
+            SQLite::Database d((m_folder + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
+            SQLite::Transaction tx(d);
+            SQLite::Statement fl(d, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,(SELECT MAX(XH)+1 FROM FL))");
+            fl.bind(1, TestCategory.toStdString());
+            fl.exec();
+            SQLite::Statement q(d, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,XLMC,XLXH,BCBZ) VALUES(?,?,?,?,?,'',0,1)");
+            for (int i = 1; i <= TestPictures; ++i) {
+                const QString file = QStringLiteral("FACE\\edit\\e%1.gif").arg(i);
+                QVERIFY(QFile::copy(m_folder + QString(sample).replace('\\', '/'), fileOf(i)));
+                q.reset();
+                q.bind(1, TestCategory.toStdString());
+                q.bind(2, QStringLiteral("编辑%1").arg(i).toStdString());
+                q.bind(3, i);
+                q.bind(4, thumb.toStdString());
+                q.bind(5, file.toStdString());
+                q.exec();
+            }
+            tx.commit();
+        }
+        store::IniWrite("set", "TKWZ", "2"); // standalone: the panel shows at once
+        QVERIFY(m_run.start());
+    }
+    void cleanup() { LumioRun::saveScreenOnFailure("user_paths_editing"); }
+
+    void opensFromThePanelsEditButton()
+    {
+        const qint64 pid = m_run.pid();
+        const auto panel = m_user.waitForWindow(
+            [pid](const XUser::Window& w) { return w.pid == pid && w.title == "Lumio" && w.rect.size() == skin::Form1.size; },
+            10000);
+        QVERIFY(panel);
+        m_user.click(panel->rect.topLeft() + elementRect(skin::Form1, "Image15").center());
+        const auto editor = m_user.waitForWindow(m_run.window(EditTitle, skin::Form3.size));
+        QVERIFY(editor);
+        m_editor = *editor;
+        // Centred on the screen, and one window only.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QVERIFY((m_editor.rect.center() - screen.center()).manhattanLength() < 4);
+        int shown = 0;
+        for (const XUser::Window& w : m_user.windows())
+            shown += w.pid == pid && w.title == EditTitle && w.viewable;
+        QCOMPARE(shown, 1);
+    }
+
+    void deletesACtrlSelection()
+    {
+        chooseLastCategory();
+        m_user.click(cell(1));
+        {
+            const CtrlHeld ctrl;
+            m_user.click(cell(3));
+            m_user.click(cell(5));
+        }
+        m_user.click(button("UButton6"));
+        QVERIFY(answerYes());
+        // 编辑2, 编辑4 and 编辑6 are gone with their picture files; the shared thumbnail stays.
+        QTRY_COMPARE(categoryOrder().size(), TestPictures - 3);
+        QCOMPARE(categoryOrder().mid(0, 5), QStringList({"编辑1", "编辑3", "编辑5", "编辑7", "编辑8"}));
+        QVERIFY(dense());
+        for (int gone : {2, 4, 6})
+            QVERIFY2(!QFile::exists(fileOf(gone)), qPrintable(fileOf(gone)));
+        QVERIFY(QFile::exists(fileOf(1)));
+        const QString thumb = value("SELECT LJ FROM TX WHERE FL=? LIMIT 1", {TestCategory}).toString();
+        QVERIFY(QFile::exists(m_folder + QString(thumb).replace('\\', '/')));
+    }
+
+    void deleteKeyAfterAnArrowKey()
+    {
+        m_user.click(cell(0));
+        m_user.key("Right");
+        m_user.key("Delete");
+        QVERIFY(answerYes());
+        QTRY_COMPARE(categoryOrder().mid(0, 3), QStringList({"编辑1", "编辑5", "编辑7"}));
+        QVERIFY(dense());
+    }
+
+    void movesWithTheItemMenu()
+    {
+        const QPoint click = PanelGrid::cellRect(0, editing::EditGridOrigin).center();
+        m_user.click(at(click), 3);
+        const MenuSpec spec = editItemMenuSpec();
+        const QPoint box = itemMenuPosition(click, QSize(spec.width, 8 + 6 * 18), skin::Form3.size);
+        // 后移, the second entry.
+        m_user.click(at(box + QPoint(spec.vertical.left + 12, spec.vertical.top + spec.vertical.step + 7)));
+        QTRY_COMPARE(categoryOrder().mid(0, 3), QStringList({"编辑5", "编辑1", "编辑7"}));
+        QVERIFY(dense());
+    }
+
+    void addsMovesAndDeletesACategory()
+    {
+        const QStringList before = categories();
+        m_user.click(button("UButton1"));
+        const auto dialog = m_user.waitForWindow(m_run.window(QStringLiteral("添加分类"), skin::Form5.size));
+        QVERIFY(dialog);
+        m_user.click(dialog->rect.topLeft() + elementRect(skin::Form5, "Text1").center());
+        m_user.type(QStringLiteral("NewCat"));
+        m_user.click(dialog->rect.topLeft() + elementRect(skin::Form5, "Image1").center());
+        QTRY_COMPARE(categories(), QStringList(before) << "NewCat");
+
+        chooseLastCategory();
+        m_user.click(button("UButton8"));
+        QStringList moved = before;
+        moved.insert(moved.size() - 1, QStringLiteral("NewCat"));
+        QTRY_COMPARE(categories(), moved);
+
+        m_user.click(button("UButton2"));
+        QVERIFY(answerYes());
+        QTRY_COMPARE(categories(), before);
+        QCOMPARE(column("SELECT XH FROM FL ORDER BY XH").last().toInt(), before.size());
+    }
+
+    void closes()
+    {
+        m_user.click(button("UButton11"));
+        QVERIFY(m_user.waitUntilGone(m_run.window(EditTitle, skin::Form3.size)));
+    }
+};
+
+QTEST_MAIN(TestUserPathsEditing)
+#include "test_user_paths_editing.moc"
