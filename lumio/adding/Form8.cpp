@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace lumio {
@@ -173,6 +174,14 @@ void Form8::finishImport()
     emit importFinished();
     if (const QString text = adding::importEndText(summary); !text.isEmpty())
         messages::information(this, text);
+}
+
+void Form8::showEvent(QShowEvent* event)
+{
+    SkinnedDialog::showEvent(event);
+    // Centred on the screen, not on the window that opened it.
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 void Form8::reject()

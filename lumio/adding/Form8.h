@@ -73,6 +73,7 @@ signals:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setWaiting(bool waiting);
