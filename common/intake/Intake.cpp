@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -437,6 +438,19 @@ QSet<QString> namesInRows(SQLite::Database& db, const QString& month)
         qCWarning(lcStore) << "names of month" << month << "not read:" << e.what();
     }
     return names;
+}
+
+void removeStaleTemporaries(const QString& appFolder, const QString& month)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-StaleTemporarySeconds);
+    for (const QString& sub : {QStringLiteral("FACE/"), QStringLiteral("mFACE/")}) {
+        QDir dir(appFolder + sub + month);
+        const auto found = dir.entryInfoList({QStringLiteral(".intake-*.part")}, QDir::Files | QDir::Hidden);
+        for (const QFileInfo& temporary : found) {
+            if (temporary.lastModified().toUTC() < before && !QFile::remove(temporary.absoluteFilePath()))
+                qCWarning(lcStore) << "stale temporary file" << temporary.absoluteFilePath() << "not removed";
+        }
+    }
 }
 
 int NextOrderNumber(SQLite::Database& db, const QString& category)

@@ -103,6 +103,11 @@ QString freeFileName(const QString& pictureDir, const QString& thumbnailDir, con
 // answers this when the library has none yet.
 QSet<QString> namesInRows(SQLite::Database& db, const QString& month);
 
+// Temporary files a killed intake left in the month folders (hidden ".intake-*.part"), removed
+// once they are older than any intake still running could have left them.
+constexpr int StaleTemporarySeconds = 600;
+void removeStaleTemporaries(const QString& appFolder, const QString& month);
+
 // NextOrderNumber: the position that puts a new picture at the end of its category (1 when empty).
 int NextOrderNumber(const QString& category);
 int NextOrderNumber(SQLite::Database& db, const QString& category);

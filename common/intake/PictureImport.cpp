@@ -109,6 +109,7 @@ ImportSummary importPictures(SQLite::Database& db, const QString& appFolder, con
     ImportSummary summary;
     summary.total = static_cast<int>(entries.size());
     const QString month = currentMonthFolder();
+    removeStaleTemporaries(appFolder, month);
     QSet<QString> taken = namesInRows(db, month);
     const size_t step = static_cast<size_t>(std::max(1, batchSize));
     std::deque<std::pair<size_t, QFuture<PreparedPicture>>> inFlight;
@@ -205,6 +206,7 @@ void PictureImport::batchDecoded()
                 m_summary.skipped.push_back({m_entries[i].source, Refusal::NotWritten});
         } else {
             if (!m_takenRead) {
+                removeStaleTemporaries(m_appFolder, m_month);
                 m_taken = namesInRows(library.db(), m_month);
                 m_takenRead = true;
             }

@@ -148,6 +148,27 @@ private slots:
         QCOMPARE(ordering_fixture::invariantViolations(), QStringList());
     }
 
+    void temporariesOfAKilledRunAreRemovedByTheNext()
+    {
+        const QString dir = m_app + "FACE/" + currentMonthFolder() + "/";
+        QDir().mkpath(dir);
+        for (const QString& name : {".intake-old.part", ".intake-new.part"}) {
+            QFile f(dir + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half a pict");
+        }
+        QFile old(dir + ".intake-old.part");
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-StaleTemporarySeconds - 60),
+                                QFileDevice::FileModificationTime));
+        old.close();
+        put("a.gif");
+        const store::LibraryScope library(m_app + "dat.db");
+        QCOMPARE(importPictures(library.db(), m_app, "开心", folderEntries(m_src, {"a.gif"}, {})).added, 1);
+        QVERIFY(!QFileInfo::exists(dir + ".intake-old.part"));
+        QVERIFY(QFileInfo::exists(dir + ".intake-new.part")); // may belong to a run still going
+    }
+
     void sameNamesFromSubfoldersGetNamesOfTheirOwn()
     {
         put("one/x.gif", Qt::red);

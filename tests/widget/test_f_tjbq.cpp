@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMovie>
 #include <QTimer>
 
 using namespace lumio;
@@ -114,6 +115,28 @@ private slots:
         click(w.UButton1);
         QCOMPARE(added().last(), "空|it's \"我\"|1|FACE\\" + month + "\\happy-2.gif");
         QCOMPARE(w.addedCount(), 2);
+    }
+
+    void previewPlaysAnimationsAndJudgesTypesByBytes()
+    {
+        F_TJBQ w(nullptr);
+        w.show();
+        const QString animated = m_tmp.path() + "/pics/anim.gif";
+        QFile f(animated);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(picture_fixtures::gifBytes({picture_fixtures::filled({232, 58}, Qt::red),
+                                            picture_fixtures::filled({232, 58}, Qt::blue)}));
+        f.close();
+        w.setPicture(animated);
+        QMovie* movie = w.Pic1->picture()->movie();
+        QVERIFY(movie);
+        QCOMPARE(movie->frameCount(), 2);
+        QCOMPARE(movie->state(), QMovie::Running);
+        QCOMPARE(w.Pic1->picture()->width(), 116); // wider than the frame: fitted to its width
+        // A JPEG named .gif still shows.
+        w.setPicture(picture("really-a-jpeg.gif", {40, 40}, "JPEG"));
+        QVERIFY(w.Pic1->picture()->isVisible());
+        QCOMPARE(w.Pic1->picture()->size(), QSize(40, 40));
     }
 
     void aPictureThatCannotBeReadIsRefused()
