@@ -167,6 +167,8 @@ void Updater::importNextPage()
     if (!m_running)
         return finishStopped();
     if (m_nextImport >= m_pageRows.size()) {
+        if (m_importer)
+            m_importer->commit();
         m_importer.reset();
         m_scope.reset();
         m_running = false;

@@ -4,7 +4,10 @@
 #include "common/store/Library.h"
 #include "common/store/LibraryPaths.h"
 
+#include <QSet>
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
 
 namespace store {
 
@@ -45,7 +48,21 @@ void ensureFeedIndex(SQLite::Database& db)
     db.exec("CREATE INDEX IF NOT EXISTS TX_FL_SLTLJ ON TX(FL, SLTLJ) WHERE SLTLJ IS NOT NULL");
 }
 
-FeedImporter::~FeedImporter() = default;
+FeedImporter::~FeedImporter()
+{
+    commit();
+    m_inserts.clear();
+    m_duplicate.reset();
+    m_seriesDuplicate.reset();
+    try {
+        m_db.exec("PRAGMA synchronous=" + std::to_string(m_synchronous));
+        m_db.exec("PRAGMA cache_size=" + std::to_string(m_cacheSize));
+        m_db.exec("PRAGMA wal_autocheckpoint=" + std::to_string(m_autoCheckpoint));
+        m_db.exec("PRAGMA temp_store=" + std::to_string(m_tempStore));
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "the connection's settings after the import could not be restored:" << e.what();
+    }
+}
 
 FeedImporter::FeedImporter(SQLite::Database& db, QString appFolder)
     : m_db(db), m_appFolder(std::move(appFolder))
@@ -56,94 +73,205 @@ FeedImporter::FeedImporter(SQLite::Database& db, QString appFolder)
         // Without it the import still works, scanning each category for duplicates.
         qCWarning(lcStore) << "the import's lookup index could not be made:" << e.what();
     }
+    try {
+        m_synchronous = m_db.execAndGet("PRAGMA synchronous").getInt();
+        m_cacheSize = m_db.execAndGet("PRAGMA cache_size").getInt();
+        m_autoCheckpoint = m_db.execAndGet("PRAGMA wal_autocheckpoint").getInt();
+        m_tempStore = m_db.execAndGet("PRAGMA temp_store").getInt();
+        // A page commits without waiting for the disk: in WAL mode the file stays whole after a
+        // crash, and a page lost with the last moments before a power cut is fetched again by the
+        // next update (the duplicate test keeps the rest). The large library's index pages that
+        // every page touches stay in memory, and the log is copied back into the file every few
+        // thousand pages instead of every thousand: each page rewrites the same index pages.
+        m_db.exec("PRAGMA synchronous=NORMAL");
+        m_db.exec("PRAGMA cache_size=-65536");
+        m_db.exec("PRAGMA wal_autocheckpoint=10000");
+        // The statement journal of each page's INSERT stays in memory (a few hundred kilobytes).
+        m_db.exec("PRAGMA temp_store=MEMORY");
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "the connection's settings for the import could not be made:" << e.what();
+    }
 }
 
 PageImport FeedImporter::importPage(const std::vector<net::FeedRow>& rows, const std::function<void(int)>& itemDone)
 {
     PageImport result;
     try {
-        SQLite::Transaction tx(m_db, SQLite::TransactionBehavior::IMMEDIATE);
-        // Positions and categories are read again for each page, under its write lock: between
-        // pages the user may have moved, deleted or added pictures in the main program.
-        forgetPositions();
-        int done = 0;
-        for (const net::FeedRow& row : rows) {
-            if (importRow(row) == Outcome::Inserted)
-                ++result.inserted;
-            else
-                ++result.skipped;
-            if (itemDone)
-                itemDone(++done);
+        if (!m_inTransaction) {
+            m_db.exec("BEGIN IMMEDIATE");
+            m_inTransaction = true;
+            m_transactionAge.start();
+            // Between transactions the user may have moved, deleted or added pictures in the main
+            // program: when another connection wrote to the file since our last commit, the
+            // positions and categories are read again, under this transaction's write lock.
+            const long long version = m_db.execAndGet("PRAGMA data_version").getInt64();
+            if (version != m_dataVersion)
+                forgetPositions();
+            m_dataVersion = version; // our own commits leave it as it is
         }
-        tx.commit();
-        result.committed = true;
+        // The page's rows wait with the others of this transaction and go in with them, in as
+        // few statements as can be: each statement that reaches the search index makes it write
+        // out what it holds.
+        result.inserted = preparePage(rows, itemDone);
+        result.skipped = static_cast<int>(rows.size()) - result.inserted;
+        result.kept = true;
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "a page of" << rows.size() << "feed items was not imported:" << e.what();
-        // The positions counted for the rolled-back rows are not in the library.
+        // The positions counted for the rows that did not go in are not in the library.
         forgetPositions();
         result = PageImport{0, static_cast<int>(rows.size()), false};
     }
+    if (m_inTransaction
+        && (m_transactionAge.elapsed() >= CommitIntervalMs || m_pending.size() >= std::size_t(MaxPendingRows)))
+        commit();
     return result;
 }
 
-FeedImporter::Outcome FeedImporter::importRow(const net::FeedRow& row)
+bool FeedImporter::commit()
+{
+    if (!m_inTransaction)
+        return true;
+    m_inTransaction = false;
+    try {
+        insertPending();
+        m_db.exec("COMMIT");
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "the feed pages imported since the last commit were lost:" << e.what();
+        try {
+            m_db.exec("ROLLBACK");
+        } catch (const std::exception& undo) {
+            qCWarning(lcStore) << "rollback after a failed commit failed too:" << undo.what();
+        }
+        m_pending.clear();
+        m_pendingKeys.clear();
+        forgetPositions();
+        return false;
+    }
+}
+
+std::optional<FeedImporter::Pending> FeedImporter::prepareRow(const net::FeedRow& row)
 {
     bool numeric = false;
     const long long pictureId = row.pictureId.trimmed().toLongLong(&numeric);
     // A bad id, or a picture path that is not the store's month/name (or that would lead out of
     // the library once joined), never becomes a row: the panel would fetch and write that path.
-    if (!numeric || !net::isStorePicturePath(row.picture) || !pathInsideLibrary(m_appFolder, row.LJ)
-        || !pathInsideLibrary(m_appFolder, row.YTLJ))
-        return Outcome::Skipped;
+    if (!numeric || !net::isStorePicturePath(row.picture) || !monthFolderInside(row))
+        return std::nullopt;
     // Categories the user deleted, and ids outside the table, receive nothing. The series
     // category is checked too: a row in a category FL lacks would be listed nowhere.
     if (row.category.isEmpty() || !categoryExists(row.category))
-        return Outcome::Skipped;
-    if (alreadyThere(row))
-        return Outcome::Skipped;
-
+        return std::nullopt;
     const bool isSeries = row.isSeries();
-    long long XH = 0;
-    long long XLXH = 0;
-    Series* inSeries = nullptr;
-    if (isSeries) {
-        inSeries = &series(row.description);
-        XH = inSeries->nextXH;
-        XLXH = inSeries->XLXH;
-    } else {
-        XH = nextPosition(row.category);
-    }
+    const QString key = (isSeries ? row.description : row.category) + QChar(0) + row.SLTLJ;
+    if (m_pendingKeys.contains(key) || alreadyThere(row))
+        return std::nullopt;
+    m_pendingKeys.insert(key);
 
+    Pending pending{row, pictureId, 0, 0};
+    if (isSeries) {
+        Series& s = series(row.description);
+        if (s.nextXH == 1)
+            ++m_seriesCount; // a new series now counts
+        pending.XH = s.nextXH++;
+        pending.XLXH = s.XLXH;
+    } else {
+        pending.XH = nextPosition(row.category)++;
+    }
+    return pending;
+}
+
+int FeedImporter::preparePage(const std::vector<net::FeedRow>& rows, const std::function<void(int)>& itemDone)
+{
+    int accepted = 0;
+    int done = 0;
+    for (const net::FeedRow& row : rows) {
+        if (auto p = prepareRow(row)) {
+            m_pending.push_back(std::move(*p));
+            ++accepted;
+        }
+        if (itemDone)
+            itemDone(++done);
+    }
+    return accepted;
+}
+
+void FeedImporter::insertPending()
+{
+    std::vector<Pending> pending;
+    pending.swap(m_pending);
+    m_pendingKeys.clear();
     try {
-        SQLite::Statement& insert = statement(m_insert, "INSERT INTO TX(SM,XH,FL,LJ,BCBZ,SLTLJ,TPID,YTLJ,XLMC,XLXH) "
-                                                        "VALUES(?,?,?,?,1,?,?,?,?,?)");
-        insert.bind(1, u8(row.description));
-        insert.bind(2, static_cast<int64_t>(XH));
-        insert.bind(3, u8(row.category));
-        insert.bind(4, u8(row.LJ));
-        insert.bind(5, u8(row.SLTLJ));
-        insert.bind(6, static_cast<int64_t>(pictureId));
-        insert.bind(7, u8(row.YTLJ));
-        if (isSeries) {
-            insert.bind(8, u8(row.description));
-            insert.bind(9, static_cast<int64_t>(XLXH));
-        } else {
-            insert.bind(8);
-            insert.bind(9);
+        insertRows(pending);
+        return;
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "feed items not inserted at once (" << e.what() << "); inserting them one by one";
+    }
+    // The statement failed as a whole (the library applies each one whole or not at all); the
+    // items go in one by one so that only failing ones are left out, with positions read again
+    // after each failure.
+    forgetPositions();
+    for (const Pending& before : pending) {
+        const auto p = prepareRow(before.row);
+        if (!p)
+            continue;
+        try {
+            insertRows({*p});
+        } catch (const std::exception& e) {
+            qCWarning(lcStore) << "feed item" << p->row.pictureId << p->row.picture << "not inserted:" << e.what();
+            forgetPositions();
+        }
+    }
+    m_pendingKeys.clear();
+}
+
+void FeedImporter::insertRows(const std::vector<Pending>& rows)
+{
+    constexpr std::size_t MaxRowsAStatement = 500;
+    for (std::size_t first = 0; first < rows.size(); first += MaxRowsAStatement) {
+        const std::size_t count = std::min(MaxRowsAStatement, rows.size() - first);
+        auto& kept = m_inserts[count];
+        if (!kept) {
+            std::string sql = "INSERT INTO TX(SM,XH,FL,LJ,BCBZ,SLTLJ,TPID,YTLJ,XLMC,XLXH) VALUES";
+            for (std::size_t i = 0; i < count; ++i)
+                sql += i ? ",(?,?,?,?,1,?,?,?,?,?)" : "(?,?,?,?,1,?,?,?,?,?)";
+            kept = std::make_unique<SQLite::Statement>(m_db, sql);
+        }
+        SQLite::Statement& insert = statement(kept, nullptr);
+        int n = 0;
+        for (std::size_t i = first; i < first + count; ++i) {
+            const Pending& p = rows[i];
+            const net::FeedRow& row = p.row;
+            insert.bind(++n, u8(row.description));
+            insert.bind(++n, static_cast<int64_t>(p.XH));
+            insert.bind(++n, u8(row.category));
+            insert.bind(++n, u8(row.LJ));
+            insert.bind(++n, u8(row.SLTLJ));
+            insert.bind(++n, static_cast<int64_t>(p.pictureId));
+            insert.bind(++n, u8(row.YTLJ));
+            if (row.isSeries()) {
+                insert.bind(++n, u8(row.description));
+                insert.bind(++n, static_cast<int64_t>(p.XLXH));
+            } else {
+                insert.bind(++n);
+                insert.bind(++n);
+            }
         }
         insert.exec();
-    } catch (const std::exception& e) {
-        qCWarning(lcStore) << "feed item" << row.pictureId << row.picture << "not inserted:" << e.what();
-        return Outcome::Skipped;
     }
-    if (isSeries) {
-        if (inSeries->nextXH == 1)
-            ++m_seriesCount; // a new series now counts
-        ++inSeries->nextXH;
-    } else {
-        ++nextPosition(row.category);
-    }
-    return Outcome::Inserted;
+}
+
+bool FeedImporter::monthFolderInside(const net::FeedRow& row)
+{
+    // A store path is a month folder and a plain name, so joined it stays inside unless a month
+    // folder is a link leading out; that is asked once a folder, not once a picture.
+    const QString month = row.picture.left(6);
+    auto found = m_monthFolders.constFind(month);
+    if (found != m_monthFolders.constEnd())
+        return *found;
+    const bool inside = pathInsideLibrary(m_appFolder, row.LJ).has_value() && pathInsideLibrary(m_appFolder, row.YTLJ).has_value();
+    m_monthFolders.insert(month, inside);
+    return inside;
 }
 
 bool FeedImporter::categoryExists(const QString& name)
@@ -208,15 +336,17 @@ bool FeedImporter::alreadyThere(const net::FeedRow& row)
 
 SQLite::Statement& FeedImporter::statement(std::unique_ptr<SQLite::Statement>& kept, const char* sql)
 {
-    if (!kept)
+    if (!kept && sql)
         kept = std::make_unique<SQLite::Statement>(m_db, sql);
-    kept->reset();
+    // tryReset: a reset reports the last step's failure again, which was dealt with then.
+    kept->tryReset();
     kept->clearBindings();
     return *kept;
 }
 
 void FeedImporter::forgetPositions()
 {
+    m_dataVersion = -1;
     m_categories.clear();
     m_nextXH.clear();
     m_series.clear();

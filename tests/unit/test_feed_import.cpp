@@ -110,7 +110,8 @@ private slots:
         QFETCH(QStringList, expected);
         store::FeedImporter importer(m_scope->db(), m_folder);
         const store::PageImport result = importer.importPage(page(reply));
-        QVERIFY(result.committed);
+        QVERIFY(result.kept);
+        QVERIFY(importer.commit());
         QCOMPARE(result.inserted, int(expected.size()));
         QTEST(result.skipped, "skipped");
         QCOMPARE(newRows(), expected);
@@ -140,18 +141,21 @@ private slots:
     {
         store::FeedImporter importer(m_scope->db(), m_folder);
         QCOMPARE(importer.importPage(page("30:27:p1:/p/200903/1.gif<->31:60:新系列:/p/200903/2.gif")).inserted, 2);
-        SQLite::Statement del(store::LibraryConnection(), "DELETE FROM TX WHERE SM='old'");
-        del.exec();
-        SQLite::Statement shift(store::LibraryConnection(), "UPDATE TX SET XH=XH-1 WHERE FL='开心'");
-        shift.exec();
+        QVERIFY(importer.commit());
+        {
+            // The main program, with a connection of its own.
+            SQLite::Database lumio((m_folder + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
+            lumio.exec("DELETE FROM TX WHERE SM='old'; UPDATE TX SET XH=XH-1 WHERE FL='开心'");
+        }
         QCOMPARE(importer.importPage(page("32:27:p2:/p/200903/3.gif<->33:60:新系列:/p/200903/4.gif")).inserted, 2);
+        QVERIFY(importer.commit());
         QCOMPARE(rows("SELECT SM, XH FROM TX WHERE FL='开心' ORDER BY XH"), QStringList({"p1|1", "p2|2"}));
         QCOMPARE(rows("SELECT XH, XLXH FROM TX WHERE XLMC='新系列' ORDER BY XH"), QStringList({"1|2", "2|2"}));
         QCOMPARE(invariantViolations(), QStringList());
     }
 
-    // A page whose transaction cannot commit leaves nothing of itself, and the next page still
-    // goes in at the right positions.
+    // A page that cannot be written leaves nothing of itself, and the next page still goes in at
+    // the right positions.
     void failedPageLeavesNothing()
     {
         store::FeedImporter importer(m_scope->db(), m_folder);
@@ -161,13 +165,30 @@ private slots:
         store::LibraryConnection().exec("PRAGMA busy_timeout=0");
         other.exec("BEGIN IMMEDIATE");
         const store::PageImport blocked = importer.importPage(page("40:22:a:/p/200903/a.gif<->41:22:b:/p/200903/b.gif"));
-        QVERIFY(!blocked.committed);
+        QVERIFY(!blocked.kept);
         QCOMPARE(blocked.inserted, 0);
         other.exec("ROLLBACK");
         store::LibraryConnection().exec("PRAGMA busy_timeout=5000");
         QCOMPARE(rows("SELECT COUNT(*) FROM TX WHERE FL='问候'"), QStringList{"0"});
-        QVERIFY(importer.importPage(page("42:22:c:/p/200903/c.gif")).committed);
+        QVERIFY(importer.importPage(page("42:22:c:/p/200903/c.gif")).kept);
+        QVERIFY(importer.commit());
         QCOMPARE(rows("SELECT SM, XH FROM TX WHERE FL='问候'"), QStringList{"c|1"});
+        QCOMPARE(invariantViolations(), QStringList());
+    }
+
+    // Pages share a transaction and their rows go in together; when that statement fails, the
+    // rows go in one by one and only the failing one is left out, with no gap in the positions.
+    void failingRowInAGroup()
+    {
+        store::FeedImporter importer(m_scope->db(), m_folder);
+        QVERIFY(importer.importPage(page("60:22:a:/p/200903/a.gif")).kept);
+        QVERIFY(importer.importPage(page("61:22:bad:/p/200903/b.gif<->62:22:c:/p/200903/c.gif")).kept);
+        // A trigger that refuses one description stands for a row the library will not take.
+        store::LibraryConnection().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON TX WHEN new.SM='bad' "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QVERIFY(importer.commit());
+        store::LibraryConnection().exec("DROP TRIGGER refuse");
+        QCOMPARE(rows("SELECT SM, XH FROM TX WHERE FL='问候' ORDER BY XH"), QStringList({"a|1", "c|2"}));
         QCOMPARE(invariantViolations(), QStringList());
     }
 
