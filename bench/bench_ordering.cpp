@@ -1,5 +1,5 @@
 // The ordering rules in a category of 100,000 emoticons: a move by one, a locate across 90,000
-// positions, a delete from the middle. Each is measured twice in the same run: as the library
+// positions, a delete from the middle, and the editing window's delete of a selected first page. Each is measured twice in the same run: as the library
 // code does it (bound statements, one transaction, (FL, XH) index) and as the old statement
 // sequence did it (texts with the values pasted in, one autocommit per statement, no index) on a
 // copy of the same rows. Look at the median lines.
@@ -190,6 +190,52 @@ void BM_DeleteMiddle_Baseline(benchmark::State& state)
     }
 }
 
+// The editing window's selection of a whole first page, 54 pictures, deleted at once: every row
+// after them moves up (the worst case).
+void refillSelection(SQLite::Database& db)
+{
+    SQLite::Transaction tx(db);
+    for (int i = 0; i < 54; ++i)
+        refill(db);
+    tx.commit();
+}
+
+void BM_DeleteSelection54(benchmark::State& state)
+{
+    auto& libs = libraries();
+    auto& db = store::LibraryConnection();
+    for (auto _ : state) {
+        std::vector<editing::ItemRef> cells;
+        for (int p = 1; p <= 54; ++p)
+            cells.push_back(editing::pictureAt(QString::fromStdString(Big), p));
+        const auto r = editing::deleteItems(db, libs.folder, cells, {});
+        if (r.outcome != editing::Outcome::Done || r.rowsDeleted != 54)
+            state.SkipWithError("the selection was not deleted");
+        state.PauseTiming();
+        refillSelection(db);
+        state.ResumeTiming();
+    }
+}
+
+// The same selection as the editing window deleted it before: from the highest cell down, read
+// the row, delete it, close the gap, each statement on its own.
+void BM_DeleteSelection54_Baseline(benchmark::State& state)
+{
+    auto& libs = libraries();
+    auto& db = *libs.plain;
+    for (auto _ : state) {
+        for (int p = 54; p >= 1; --p) {
+            const std::string where = " WHERE XH=" + std::to_string(p) + " AND FL='大'";
+            readAll(db, "SELECT * FROM TX" + where);
+            run(db, "DELETE FROM TX" + where);
+            run(db, "UPDATE TX set XH=XH-1 WHERE XH>" + std::to_string(p) + " AND FL='大'");
+        }
+        state.PauseTiming();
+        refillSelection(db);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MoveByOne)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -198,5 +244,7 @@ BENCHMARK(BM_Locate90000)->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(t
 BENCHMARK(BM_Locate90000_Baseline)->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteMiddle)->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteMiddle_Baseline)->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteSelection54)->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteSelection54_Baseline)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -404,6 +404,12 @@ void closeUp(SQLite::Database& db, const Scope& s, std::vector<int> removed)
     if (removed.empty())
         return;
     const std::string col = s.column;
+    if (removed.size() == 1) {
+        SQLite::Statement q(db, "UPDATE TX SET " + col + "=" + col + "-1 WHERE " + s.where + " AND " + col + ">?");
+        q.bind(s.bind(q, 1), removed.front());
+        q.exec();
+        return;
+    }
     std::string shift = "CASE";
     for (size_t i = removed.size(); i-- > 0;)
         shift += " WHEN " + col + ">? THEN ?";
