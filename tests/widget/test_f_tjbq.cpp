@@ -3,10 +3,10 @@
 
 #include "../unit/PictureFixtures.h"
 #include "DialogTestLibrary.h"
+#include "RecordedMessages.h"
 #include "FakeDesktop.h"
 #include "common/controls/UsCmb.h"
 #include "common/intake/PicturePreview.h"
-#include "common/ui/MessageBox.h"
 #include "lumio/adding/AddingRules.h"
 #include "lumio/adding/F_TJBQ.h"
 #include "lumio/editing/Form5.h"
@@ -26,7 +26,8 @@ using ordering_fixture::rows;
 class TestF_TJBQ : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
-    QStringList m_messages;
+    RecordedMessages m_recorded;
+    QStringList& m_messages = m_recorded.texts;
     FakeDesktop m_desktop;
 
     QString picture(const QString& name, QSize size = {80, 40}, const char* format = "GIF")
@@ -55,16 +56,8 @@ private slots:
         m_messages.clear();
         m_desktop.online = true;
         m_desktop.calls.clear();
-        messages::setHandler([this](const messages::Request& r) {
-            m_messages << r.text;
-            return QMessageBox::Ok;
-        });
     }
-    void cleanup()
-    {
-        messages::setHandler({});
-        store::shutdownLibrary();
-    }
+    void cleanup() { store::shutdownLibrary(); }
 
     void categoryListOffersPromptFirstAndNeverTheSeries()
     {

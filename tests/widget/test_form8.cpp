@@ -3,9 +3,9 @@
 
 #include "../unit/PictureFixtures.h"
 #include "DialogTestLibrary.h"
+#include "RecordedMessages.h"
 #include "common/controls/UsCmb.h"
 #include "common/intake/PicturePreview.h"
-#include "common/ui/MessageBox.h"
 #include "lumio/adding/AddingRules.h"
 #include "lumio/adding/Form8.h"
 
@@ -21,7 +21,8 @@ using ordering_fixture::rows;
 class TestForm8 : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
-    QStringList m_messages;
+    RecordedMessages m_recorded;
+    QStringList& m_messages = m_recorded.texts;
     QString m_src;
 
     void put(const QString& name, QSize size = {40, 30})
@@ -41,16 +42,8 @@ private slots:
         m_src = m_tmp.path() + QStringLiteral("/src%1/").arg(QRandomGenerator::global()->generate());
         QDir().mkpath(m_src);
         m_messages.clear();
-        messages::setHandler([this](const messages::Request& r) {
-            m_messages << r.text;
-            return QMessageBox::Ok;
-        });
     }
-    void cleanup()
-    {
-        messages::setHandler({});
-        store::shutdownLibrary();
-    }
+    void cleanup() { store::shutdownLibrary(); }
 
     void steppingThroughTheFolder()
     {
