@@ -1,0 +1,185 @@
+// What a person does with the updater, through the X server: Reaplet's window started as the
+// main program starts it, its start button, its automatic-update box and its close mark; and the
+// panel's help menu starting Reaplet from beside the program, never twice at once.
+
+#include "LumioRun.h"
+#include "XUser.h"
+
+#include "common/store/Settings.h"
+#include "common/store/UpdaterLock.h"
+#include "common/ui/SkinLayout.h"
+#include "lumio/online/UpdateSchedule.h"
+#include "lumio/panel/MenuBox.h"
+#include "lumio/panel/MenuLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace lumio;
+
+namespace {
+
+const skin::WindowSkin& Updater = skin::reaplet::frmMain;
+
+QPoint elementCentre(const skin::WindowSkin& window, const char* name) { return window.element(name)->rect.center(); }
+QPoint fieldCentre(const skin::WindowSkin& window, const char* name) { return window.field(name)->rect.center(); }
+
+// Six pictures on three pages, one of them in a series.
+const QByteArray Catalogue = "9001\t22\t2009-03-01\t早上好\t200903/u1.gif\n"
+                             "9002\t27\t2009-03-02\t哈哈\t200903/u2.gif\n"
+                             "9003\t27\t2009-03-03\t嘿嘿\t200903/u3.gif\n"
+                             "9004\t161\t2009-03-04\t测试系列\t200903/u4.gif|200903/u5.gif\n"
+                             "9005\t36\t2009-03-05\t可爱\t200903/u6.gif\n";
+
+} // namespace
+
+class TestUserPathsUpdater : public QObject {
+    Q_OBJECT
+
+    XUser m_user;
+    LumioRun m_run;
+    QTemporaryDir m_siteContent;
+    QProcess m_site;
+
+    // The updater's window, whoever started it.
+    static LumioRun::Match updaterWindow()
+    {
+        return [](const XUser::Window& w) { return w.title == store::UpdaterCaption && w.rect.size() == Updater.size; };
+    }
+    static LumioRun::Match messageBox()
+    {
+        return [](const XUser::Window& w) { return w.title == QStringLiteral("提示"); };
+    }
+    int updaterWindows() const
+    {
+        int n = 0;
+        for (const XUser::Window& w : m_user.windows())
+            n += w.viewable && updaterWindow()(w);
+        return n;
+    }
+    qlonglong feedRows() const { return m_run.value("SELECT COUNT(*) FROM TX WHERE TPID>=9001").toLongLong(); }
+    // Reads the program's message box and closes it with the keyboard's Return (its default
+    // button, OK or Yes) or Escape (No).
+    bool answer(const char* key)
+    {
+        if (!m_user.waitForWindow(messageBox(), 15000))
+            return false;
+        m_user.key(key);
+        return m_user.waitUntilGone(messageBox());
+    }
+    // Waits for the updater's window and for its count to be told.
+    std::optional<XUser::Window> updaterReady()
+    {
+        const auto window = m_user.waitForWindow(updaterWindow(), 15000);
+        if (window)
+            XUser::rest(1500); // the count at start comes back from the site
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_user.ok());
+        QString why;
+        QVERIFY2(m_run.prepare(&why), qPrintable(why));
+        // A site of our own with a catalogue of new pictures, two a page, each request slow enough to close the window during an update.
+        QDir().mkpath(m_siteContent.filePath(".site"));
+        QFile catalogue(m_siteContent.filePath(".site/catalogue.txt"));
+        QVERIFY(catalogue.open(QIODevice::WriteOnly));
+        catalogue.write(Catalogue);
+        catalogue.close();
+        m_site.start(QStringLiteral(LUMIO_SITE), {"--port", "0", "--quiet", "--exit-after", "900", "--content",
+                                                   m_siteContent.path(), "--page-size", "2", "--delay", "700"});
+        QVERIFY(m_site.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return m_site.canReadLine() || m_site.waitForReadyRead(100); }, 10000));
+        store::IniWrite("site", "SiteBase", QString::fromUtf8(m_site.readLine()).trimmed());
+    }
+    void cleanupTestCase()
+    {
+        m_site.kill();
+        m_site.waitForFinished(3000);
+    }
+    void cleanup() { LumioRun::saveScreenOnFailure("user-paths-updater"); }
+
+    // The automatic-update box: a click ticks it and writes JMXZ; the close mark without an
+    // update ends the program at once.
+    void updater_box_and_close_mark()
+    {
+        QVERIFY(m_run.start({"qqbqgx"}, QStringLiteral(LUMIO_REAPLET)));
+        QProcess& updater = m_run.process();
+        const auto window = updaterReady();
+        QVERIFY2(window, "no updater window");
+        m_user.click(window->rect.topLeft() + fieldCentre(Updater, "Check1"));
+        QTRY_COMPARE(store::IniRead("set", "JMXZ"), QStringLiteral("1"));
+        m_user.click(window->rect.topLeft() + fieldCentre(Updater, "Check1"));
+        QTRY_COMPARE(store::IniRead("set", "JMXZ"), QStringLiteral("0"));
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
+        QTRY_VERIFY2_WITH_TIMEOUT(updater.state() == QProcess::NotRunning, "the close mark did not end the updater", 5000);
+        QCOMPARE(feedRows(), 0);
+    }
+
+    // Closing during the update asks; No keeps it going to its end, whose message is read.
+    void updater_close_question_no_then_completion()
+    {
+        QVERIFY(m_run.start({"qqbqgx"}, QStringLiteral(LUMIO_REAPLET)));
+        QProcess& updater = m_run.process();
+        const auto window = updaterReady();
+        QVERIFY(window);
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "UButton1"));
+        XUser::rest(300);
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
+        QVERIFY2(answer("Escape"), "no close question during the update");
+        QVERIFY2(answer("Return"), "no completion message");
+        QCOMPARE(feedRows(), 6);
+        QCOMPARE(m_run.value("SELECT COUNT(*) FROM TX WHERE FL='系列' AND XLMC='测试系列'").toLongLong(), 2);
+        QCOMPARE(store::IniRead("set", "GXXXXXXXXXX"), QStringLiteral("9004"));
+        QVERIFY(updater.state() == QProcess::Running);
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
+        QTRY_VERIFY_WITH_TIMEOUT(updater.state() == QProcess::NotRunning, 5000);
+    }
+
+    // The panel's help menu starts the updater from beside the program; while it runs, a second
+    // choice starts no other; the day counts as the day's check.
+    void help_menu_starts_one_updater()
+    {
+        store::IniWrite("set", "TKWZ", "2"); // standalone: the panel shows at once
+        QVERIFY(m_run.start());
+        const qint64 pid = m_run.pid();
+        const auto panel = m_user.waitForWindow(
+            [pid](const XUser::Window& w) { return w.pid == pid && w.title == "Lumio" && w.rect.size() == skin::Form1.size; },
+            15000);
+        QVERIFY2(panel, "no panel");
+        const auto chooseUpdate = [&] {
+            m_user.click(panel->rect.topLeft() + skin::Form1.captions[4].rect.center()); // 帮助
+            const MenuSpec spec = menuSpecFor(SystemMenu);
+            const QStringList entries = systemMenuEntries();
+            QList<QSize> sizes;
+            for (const QString& text : entries)
+                sizes << MenuBox::EntrySize(text);
+            const MenuPlacement placement = layOutVertical(spec.vertical, sizes);
+            m_user.click(panel->rect.topLeft() + spec.position
+                         + placement.entries[int(entries.indexOf("更新QQ表情"))].center());
+        };
+        chooseUpdate();
+        const auto window = m_user.waitForWindow(updaterWindow(), 15000);
+        QVERIFY2(window, "the help menu started no updater");
+        QVERIFY2(window->pid != pid, "the updater window belongs to the panel's process");
+        QCOMPARE(store::IniRead("set", "GXRQ"), settingDateText(QDate::currentDate()));
+        QTRY_VERIFY(store::updaterLockHeld(m_run.folder()));
+        chooseUpdate();
+        XUser::rest(1500);
+        QCOMPARE(updaterWindows(), 1);
+        // The updater works on the panel's library.
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "UButton1"));
+        QVERIFY2(answer("Return"), "no completion message");
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
+        QVERIFY(m_user.waitUntilGone(updaterWindow()));
+        QTRY_VERIFY(!store::updaterLockHeld(m_run.folder()));
+    }
+};
+
+QTEST_MAIN(TestUserPathsUpdater)
+#include "test_user_paths_updater.moc"
