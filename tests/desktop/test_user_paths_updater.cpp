@@ -1,6 +1,7 @@
 // What a person does with the updater, through the X server: Reaplet's window started as the
 // main program starts it, its start button, its automatic-update box and its close mark; and the
-// panel's help menu starting Reaplet from beside the program, never twice at once.
+// panel's help menu starting Reaplet from beside the program, never twice at once; and the
+// announcement window the ticker file asks for.
 
 #include "LumioRun.h"
 #include "XUser.h"
@@ -43,6 +44,8 @@ class TestUserPathsUpdater : public QObject {
     LumioRun m_run;
     QTemporaryDir m_siteContent;
     QProcess m_site;
+    QByteArray m_siteLog;
+    qint64 m_lumio = 0; // the program started by the help-menu path
 
     // The updater's window, whoever started it.
     static LumioRun::Match updaterWindow()
@@ -91,7 +94,18 @@ private slots:
         QVERIFY(catalogue.open(QIODevice::WriteOnly));
         catalogue.write(Catalogue);
         catalogue.close();
-        m_site.start(QStringLiteral(LUMIO_SITE), {"--port", "0", "--quiet", "--exit-after", "900", "--content",
+        // The ticker file asks for the announcement; the announcement page is the site's own.
+        QDir().mkpath(m_siteContent.filePath("box"));
+        QFile ticker(m_siteContent.filePath("box/gd.txt"));
+        QVERIFY(ticker.open(QIODevice::WriteOnly));
+        ticker.write("新表情,{{SITE}}a.html^小技巧,{{SITE}}b.html^1");
+        ticker.close();
+        QFile page(m_siteContent.filePath("box/xiaoxi.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><body style=\"background:#DBEE81\">公告</body></html>");
+        page.close();
+        // Not quiet: its request log tells which pages were fetched.
+        m_site.start(QStringLiteral(LUMIO_SITE), {"--port", "0", "--exit-after", "900", "--content",
                                                    m_siteContent.path(), "--page-size", "2", "--delay", "700"});
         QVERIFY(m_site.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return m_site.canReadLine() || m_site.waitForReadyRead(100); }, 10000));
@@ -147,7 +161,7 @@ private slots:
     {
         store::IniWrite("set", "TKWZ", "2"); // standalone: the panel shows at once
         QVERIFY(m_run.start());
-        const qint64 pid = m_run.pid();
+        const qint64 pid = m_lumio = m_run.pid();
         const auto panel = m_user.waitForWindow(
             [pid](const XUser::Window& w) { return w.pid == pid && w.title == "Lumio" && w.rect.size() == skin::Form1.size; },
             15000);
@@ -178,6 +192,28 @@ private slots:
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
         QVERIFY(m_user.waitUntilGone(updaterWindow()));
         QTRY_VERIFY(!store::updaterLockHeld(m_run.folder()));
+    }
+
+    // The ticker file asked for the announcement: half a minute after the ticker came, it slides
+    // up at the bottom right with the site's page in it, and its close mark closes it.
+    void announcement_slides_up_and_closes()
+    {
+        QVERIFY(m_lumio);
+        const qint64 pid = m_lumio;
+        const auto announcement = [pid](const XUser::Window& w) {
+            return w.pid == pid && w.title == QStringLiteral("Lumio 公告") && w.rect.size() == skin::F_GG.size;
+        };
+        const auto shown = m_user.waitForWindow(announcement, 60000);
+        QVERIFY2(shown, "no announcement window");
+        const QRect screen(0, 0, 1280, 800);
+        QVERIFY(shown->rect.right() < screen.right() && shown->rect.left() > screen.width() / 2);
+        // It comes to rest with its bottom 33 pixels above the screen's bottom.
+        QTRY_COMPARE_WITH_TIMEOUT(m_user.waitForWindow(announcement, 0)->rect.bottom() + 1, screen.height() - 33, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((m_siteLog += m_site.readAllStandardError()).contains("GET /box/xiaoxi.html 200"), 20000);
+        const auto rest = m_user.waitForWindow(announcement, 0);
+        QVERIFY(rest);
+        m_user.click(rest->rect.topLeft() + elementCentre(skin::F_GG, "Image6"));
+        QVERIFY2(m_user.waitUntilGone(announcement), "the close mark did not close the announcement");
     }
 };
 
