@@ -12,6 +12,7 @@
 #include "lumio/editing/Form5.h"
 #include "lumio/editing/Form7.h"
 #include "lumio/panel/Delivery.h"
+#include "lumio/panel/GridPage.h"
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuBox.h"
 #include "lumio/panel/PanelArranging.h"
@@ -112,10 +113,7 @@ Form3::Form3(QWidget* parent) : QWidget(parent)
     m_delivery = new Delivery(this, m_preview, this);
     m_thumbnails = new Thumbnails(this);
     connect(m_thumbnails, &Thumbnails::arrived, this, [this](const QString& storedPath, const QImage& picture) {
-        const auto& items = EditItems();
-        for (int n = 0; n < PanelGrid::Cells; ++n)
-            if (!items[n].tag.isEmpty() && items[n].thumbnailPath == storedPath)
-                m_grid->setPicture(n, picture);
+        m_page->thumbnailArrived(EditItems(), storedPath, picture);
     });
 
     // A category added from any window (here, the add window, the import) joins the list.
@@ -124,7 +122,8 @@ Form3::Form3(QWidget* parent) : QWidget(parent)
         emit libraryChanged();
     });
 
-    m_listing = std::make_unique<PanelListing>(program().LibraryPath, static_cast<ListingView&>(*this));
+    m_page = std::make_unique<GridPage>(m_pageSelector, m_grid, m_thumbnails);
+    m_listing = std::make_unique<PanelListing>(program().LibraryPath, *m_page);
     m_arranging = std::make_unique<PanelArranging>(program().LibraryPath, program().AppFolder, *m_listing);
 }
 
@@ -153,23 +152,11 @@ QString Form3::selectedCategory() const
     return item && item->isSelected() ? item->text() : QString();
 }
 
-// ---- the listing's road to the page selector ------------------------------------------------
+// ---- pages ---------------------------------------------------------------------------------
 
-void Form3::fillPageSelector(int pageCount)
+QString Form3::pageLabel() const
 {
-    m_pageSelector->Clear();
-    for (int p = 1; p <= pageCount; ++p)
-        m_pageSelector->AddItem(QString::number(p));
-}
-
-void Form3::setPageSelectorText(const QString& text)
-{
-    m_pageSelector->setText(text);
-}
-
-void Form3::setPageLabel(const QString& text)
-{
-    m_pageLabel = text;
+    return m_page->pageLabel();
 }
 
 void Form3::onPageSelected()
@@ -182,12 +169,7 @@ void Form3::showPictures()
 {
     closeMenus();
     m_preview->hideAll();
-    const QString folder = program().AppFolder;
-    const bool online = IsOnline();
-    const auto& items = EditItems();
-    for (int n = 0; n < PanelGrid::Cells; ++n)
-        m_grid->setPicture(n, items[n].tag.isEmpty() ? QImage()
-                                                     : m_thumbnails->picture(folder, items[n].thumbnailPath, online));
+    m_page->showPictures(EditItems());
 }
 
 void Form3::Q_BQS()
@@ -198,9 +180,9 @@ void Form3::Q_BQS()
     else
         m_listing->CountPages(state.CurrentCategory);
     const int page = std::clamp(state.CurrentPage, 1, state.PageCount);
-    fillPageSelector(state.PageCount);
-    setPageLabel(PanelListing::PageLabel(page, state.PageCount));
-    setPageSelectorText(QString::number(page));
+    m_page->fillPageSelector(state.PageCount);
+    m_page->setPageLabel(PanelListing::PageLabel(page, state.PageCount));
+    m_page->setPageSelectorText(QString::number(page));
 }
 
 void Form3::changed()
@@ -436,7 +418,8 @@ void Form3::itemCommand(ItemCommand command)
     case ItemCommand::MoveForward:
     case ItemCommand::MoveBack:
         if (const auto follow = m_arranging->moveByOne(cell, command == ItemCommand::MoveForward)) {
-            followMove(*follow);
+            if (!m_page->followMove(EditItems(), *follow))
+                Q_BQS();
             emit libraryChanged();
         }
         break;
@@ -463,25 +446,6 @@ void Form3::itemCommand(ItemCommand command)
     case ItemCommand::Copy:
     case ItemCommand::CopyTo:
         break; // not offered here
-    }
-}
-
-void Form3::followMove(const PanelListing::MoveFollow& follow)
-{
-    switch (follow.kind) {
-    case PanelListing::MoveFollow::Kind::Exchanged: {
-        const QImage a = m_grid->picture(follow.cell), b = m_grid->picture(follow.otherCell);
-        m_grid->setPicture(follow.cell, b);
-        m_grid->setPicture(follow.otherCell, a);
-        break;
-    }
-    case PanelListing::MoveFollow::Kind::Refilled:
-        m_grid->setPicture(follow.cell,
-                           m_thumbnails->picture(program().AppFolder, EditItems()[follow.cell].thumbnailPath, IsOnline()));
-        break;
-    case PanelListing::MoveFollow::Kind::Reload:
-        Q_BQS();
-        break;
     }
 }
 

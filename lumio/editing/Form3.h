@@ -24,6 +24,7 @@ class QListWidget;
 namespace lumio {
 
 class Delivery;
+class GridPage;
 class HoverPreview;
 class MenuBox;
 class PanelArranging;
@@ -45,7 +46,7 @@ struct EditWindowPlugins {
 };
 EditWindowPlugins& editWindowPlugins();
 
-class Form3 : public QWidget, private ListingView {
+class Form3 : public QWidget {
     Q_OBJECT
 public:
     // Texts of the window's own messages (caption "提示", information icon).
@@ -70,7 +71,7 @@ public:
     HoverPreview* preview() const { return m_preview; }
     SkinnedFrame* skinFrame() const { return m_skin; }
     // `Label2`: the page label, kept although it lies outside the visible area.
-    QString pageLabel() const { return m_pageLabel; }
+    QString pageLabel() const;
     // `ActedCell`: the cell a command acts on; this window's own.
     int actedCell() const { return m_ActedCell; }
     // The category chosen in List1, "" when none is.
@@ -104,12 +105,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // ListingView
-    void fillPageSelector(int pageCount) override;
-    void setPageSelectorText(const QString& text) override;
-    void setPageLabel(const QString& text) override;
-    QString searchBoxText() const override { return {}; }
-
     void onPageSelected();
     void showPictures();
     void onCategoryChosen(int row);
@@ -120,7 +115,6 @@ private:
     void onMenuEntry(int index);
     void onSubmenuEntry(int index);
     void itemCommand(ItemCommand command);
-    void followMove(const PanelListing::MoveFollow& follow);
     void showSelection();
     void resetSelection();
     void selectFromKeyboard(int cell);
@@ -136,10 +130,10 @@ private:
     HoverPreview* m_preview = nullptr;
     Delivery* m_delivery = nullptr; // fetches a full-size picture that is not on disk
     Thumbnails* m_thumbnails = nullptr;
+    std::unique_ptr<GridPage> m_page; // the page selector, the label and the thumbnails
     std::unique_ptr<PanelListing> m_listing;
     std::unique_ptr<PanelArranging> m_arranging;
     editing::EditSelection m_selection;
-    QString m_pageLabel;
     int m_ActedCell = 0;
     int m_menuCell = -1;           // the cell the open item menu was opened on
     bool m_restoringView = false;  // the back command is choosing List1's entry (its tag "Q")

@@ -10,6 +10,7 @@
 #include "lumio/editing/Form4.h"
 #include "lumio/editing/Form7.h"
 #include "lumio/panel/Delivery.h"
+#include "lumio/panel/GridPage.h"
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuBox.h"
 #include "lumio/panel/PanelArranging.h"
@@ -143,9 +144,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent)
     qApp->installEventFilter(this);
 
     m_thumbnails = new Thumbnails(this);
-    connect(m_thumbnails, &Thumbnails::arrived, this, &Form1::onThumbnailArrived);
+    m_page = std::make_unique<GridPage>(m_pageSelector, m_grid, m_thumbnails, [this] { return m_searchBox->text(); });
+    connect(m_thumbnails, &Thumbnails::arrived, this, [this](const QString& storedPath, const QImage& picture) {
+        m_page->thumbnailArrived(m_listing->PageItems(), storedPath, picture);
+    });
 
-    m_listing = std::make_unique<PanelListing>(program().LibraryPath, static_cast<ListingView&>(*this));
+    m_listing = std::make_unique<PanelListing>(program().LibraryPath, *m_page);
     m_arranging = std::make_unique<PanelArranging>(program().LibraryPath, program().AppFolder, *m_listing);
 }
 
@@ -156,28 +160,11 @@ void Form1::loadPanel()
     m_listing->start();
 }
 
-// ---- the listing's road to the page selector ------------------------------------------------
+// ---- pages ---------------------------------------------------------------------------------
 
-void Form1::fillPageSelector(int pageCount)
+QString Form1::pageLabel() const
 {
-    m_pageSelector->Clear();
-    for (int p = 1; p <= pageCount; ++p)
-        m_pageSelector->AddItem(QString::number(p));
-}
-
-void Form1::setPageSelectorText(const QString& text)
-{
-    m_pageSelector->setText(text);
-}
-
-void Form1::setPageLabel(const QString& text)
-{
-    m_pageLabel = text;
-}
-
-QString Form1::searchBoxText() const
-{
-    return m_searchBox->text();
+    return m_page->pageLabel();
 }
 
 void Form1::onPageSelected()
@@ -202,23 +189,7 @@ void Form1::onPageSelected()
 void Form1::showPictures()
 {
     m_grid->showFrame(-1);
-    const QString folder = program().AppFolder;
-    // Taken once for the whole page.
-    const bool online = IsOnline();
-    const auto& items = m_listing->PageItems();
-    for (int n = 0; n < PanelGrid::Cells; ++n) {
-        const PageItem& item = items[n];
-        m_grid->setPicture(n, item.tag.isEmpty() ? QImage() : m_thumbnails->picture(folder, item.thumbnailPath, online));
-    }
-}
-
-void Form1::onThumbnailArrived(const QString& storedPath, const QImage& picture)
-{
-    // Only cells that still show the item that asked for it; the page may have changed since.
-    const auto& items = m_listing->PageItems();
-    for (int n = 0; n < PanelGrid::Cells; ++n)
-        if (!items[n].tag.isEmpty() && items[n].thumbnailPath == storedPath)
-            m_grid->setPicture(n, picture);
+    m_page->showPictures(m_listing->PageItems());
 }
 
 // ---- tabs ------------------------------------------------------------------------------------
@@ -522,8 +493,9 @@ void Form1::itemCommand(ItemCommand command)
     switch (command) {
     case ItemCommand::MoveForward:
     case ItemCommand::MoveBack:
-        if (const auto follow = m_arranging->moveByOne(m_ActedCell, command == ItemCommand::MoveForward))
-            followMove(*follow);
+        if (const auto follow = m_arranging->moveByOne(m_ActedCell, command == ItemCommand::MoveForward);
+            follow && !m_page->followMove(m_listing->PageItems(), *follow))
+            reloadPage();
         break;
     case ItemCommand::MoveTo:
         openMoveToSubmenu();
@@ -550,25 +522,6 @@ void Form1::itemCommand(ItemCommand command)
     case ItemCommand::Rename:
         if (Form4::renameFromPanel(this, cell))
             reloadPage();
-        break;
-    }
-}
-
-void Form1::followMove(const PanelListing::MoveFollow& follow)
-{
-    switch (follow.kind) {
-    case PanelListing::MoveFollow::Kind::Exchanged: {
-        const QImage a = m_grid->picture(follow.cell), b = m_grid->picture(follow.otherCell);
-        m_grid->setPicture(follow.cell, b);
-        m_grid->setPicture(follow.otherCell, a);
-        break;
-    }
-    case PanelListing::MoveFollow::Kind::Refilled:
-        m_grid->setPicture(follow.cell, m_thumbnails->picture(program().AppFolder,
-                                                               m_listing->PageItems()[follow.cell].thumbnailPath, IsOnline()));
-        break;
-    case PanelListing::MoveFollow::Kind::Reload:
-        reloadPage();
         break;
     }
 }

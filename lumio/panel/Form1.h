@@ -16,6 +16,7 @@ class QLineEdit;
 namespace lumio {
 
 class Delivery;
+class GridPage;
 class HoverPreview;
 class MenuBox;
 class PanelArranging;
@@ -26,7 +27,7 @@ class Thumbnails;
 class UButton;
 class UsCmb;
 
-class Form1 : public QWidget, private ListingView {
+class Form1 : public QWidget {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -46,7 +47,7 @@ public:
     HoverPreview* preview() const { return m_preview; }
     Delivery* delivery() const { return m_delivery; }
     // `Label2`: the page label, kept up to date although it lies outside the visible area.
-    QString pageLabel() const { return m_pageLabel; }
+    QString pageLabel() const;
     // `HoverCell`: the cell last hovered, 99 for none.
     int hoverCell() const { return m_HoverCell; }
     // `ActedCell`: the cell whose item the item menu acts on.
@@ -92,15 +93,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // ListingView
-    void fillPageSelector(int pageCount) override;
-    void setPageSelectorText(const QString& text) override;
-    void setPageLabel(const QString& text) override;
-    QString searchBoxText() const override;
-
     void onPageSelected();
     void showPictures();
-    void onThumbnailArrived(const QString& storedPath, const QImage& picture);
     void onCellHovered(int cell);
     void overBackground();
     void onMenuEntry(int index);
@@ -110,7 +104,6 @@ private:
     // A page of the site for the user's browser (the logo, the system menu's site entries).
     void openSitePage(const QString& address);
     void itemCommand(ItemCommand command);
-    void followMove(const PanelListing::MoveFollow& follow);
     void openMoveToSubmenu();
     void onSubmenuEntry(int index);
     void showPageControls(bool show); // Q_YSXS
@@ -131,9 +124,9 @@ private:
     QWidget* m_toolPage = nullptr;
     PanelCompanionsInterface* m_companions = nullptr;
     UButton* m_displayModeButton = nullptr; // `Image19`
+    std::unique_ptr<GridPage> m_page; // the page selector, the label and the thumbnails
     std::unique_ptr<PanelListing> m_listing;
     std::unique_ptr<PanelArranging> m_arranging;
-    QString m_pageLabel;
     int m_HoverCell = 99;
     int m_ActedCell = -1;
 };

@@ -11,6 +11,7 @@
 #include "lumio/editing/Form4.h"
 #include "lumio/editing/Form5.h"
 #include "lumio/panel/Form1.h"
+#include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuBox.h"
 #include "lumio/panel/PanelGrid.h"
 #include "tests/support/FakeDesktop.h"
@@ -373,6 +374,26 @@ private slots:
         QCOMPARE(page(), QStringList{"k5"});
         const store::LibraryScope library(program().LibraryPath);
         QCOMPARE(invariantViolations(), QStringList());
+    }
+
+    void previewAndFetchBesideTheEditorsCells()
+    {
+        // k1 has no picture file: hovering shows its description under the cell at once (no save
+        // flag is asked for here), and a click starts the fetch with the loading box beside it.
+        {
+            const store::LibraryScope library(program().LibraryPath);
+            library.db().exec("UPDATE TX SET BCBZ=0 WHERE SM='k1'");
+        }
+        m_window->Q_BQS();
+        QTest::mouseMove(m_window->grid(), cellCentre(0) - m_window->grid()->pos());
+        QVERIFY(m_window->preview()->tipShown());
+        const QRect cell = PanelGrid::cellRect(0, editing::EditGridOrigin);
+        QVERIFY(m_window->preview()->tip()->geometry().top() > cell.bottom());
+        QVERIFY(qAbs(m_window->preview()->tip()->geometry().left() - cell.left()) < 44);
+        clickCell(0);
+        QVERIFY(m_window->preview()->loading());
+        QVERIFY(m_window->preview()->boxShown());
+        QCOMPARE(m_window->selection().SelectedCells(), QStringLiteral("0"));
     }
 
     void pluggedWindowsOpenAndTheGridFollows()
