@@ -74,17 +74,7 @@ int Updater::fixUpCategories()
 
 void Updater::CountNewItems()
 {
-    long long id = 1;
-    {
-        store::LibraryScope scope(libraryPath(m_appFolder));
-        try {
-            if (scope)
-                id = store::countReferenceId(scope.db());
-        } catch (const std::exception& e) {
-            qCWarning(lcStore) << "reference id for the count not read:" << e.what();
-            id = 1;
-        }
-    }
+    const long long id = store::referenceIdOf(libraryPath(m_appFolder), store::countReferenceId);
     abortRequest();
     m_request = net::fetchText(*m_network, net::feedCountUrl(feedQuery(id, false)), store::requestTimeoutMs(),
                                [this, gen = m_generation](const net::TextReply& reply) {
@@ -105,16 +95,7 @@ void Updater::StartUpdate()
     m_itemCount = 0;
     m_itemsDone = 0;
     m_nextImport = 0;
-    m_referenceId = 1;
-    {
-        store::LibraryScope scope(libraryPath(m_appFolder));
-        try {
-            if (scope)
-                m_referenceId = store::updateReferenceId(scope.db());
-        } catch (const std::exception& e) {
-            qCWarning(lcStore) << "reference id for the update not read:" << e.what();
-        }
-    }
+    m_referenceId = store::referenceIdOf(libraryPath(m_appFolder), store::updateReferenceId);
     m_request = net::fetchText(*m_network, net::feedCountUrl(feedQuery(m_referenceId, true)), store::requestTimeoutMs(),
                                [this, gen = m_generation](const net::TextReply& reply) {
                                    if (gen != m_generation)

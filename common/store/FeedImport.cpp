@@ -38,6 +38,18 @@ long long updateReferenceId(SQLite::Database& db)
     return q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getInt64() : 0;
 }
 
+long long referenceIdOf(const QString& libraryPath, long long (*rule)(SQLite::Database&))
+{
+    LibraryScope scope(libraryPath);
+    try {
+        if (scope)
+            return rule(scope.db());
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "reference id for the feed not read:" << e.what();
+    }
+    return 1;
+}
+
 int fixCategoryTypes(SQLite::Database& db)
 {
     return db.exec("UPDATE FL SET LX=1 WHERE LX=0 AND MC<>'系列'");

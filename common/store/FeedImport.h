@@ -32,6 +32,9 @@ long long countReferenceId(SQLite::Database& db);
 long long updateReferenceId(SQLite::Database& db);
 // The main program's id for its count request: the same as the updater's start button uses.
 inline long long checkReferenceId(SQLite::Database& db) { return updateReferenceId(db); }
+// One of the rules above on the library at libraryPath; 1 (as for an empty library) when it
+// cannot be read, which is logged.
+long long referenceIdOf(const QString& libraryPath, long long (*rule)(SQLite::Database&));
 
 // Category fix-up: every fixed category (LX 0) except the series category becomes a user
 // category (LX 1). Returns the number of categories changed.

@@ -134,17 +134,7 @@ void OnlineChecks::ScheduledUpdateCheck()
 
 void OnlineChecks::CheckNewEmoticons()
 {
-    long long id = 1;
-    {
-        store::LibraryScope scope(program().LibraryPath);
-        try {
-            if (scope)
-                id = store::checkReferenceId(scope.db());
-        } catch (const std::exception& e) {
-            qCWarning(lcStore) << "reference id for the emoticon check not read:" << e.what();
-            id = 1;
-        }
-    }
+    const long long id = store::referenceIdOf(program().LibraryPath, store::checkReferenceId);
     QString date = read(Update, "DATE");
     if (date.isEmpty())
         date = DefaultCheckDate;

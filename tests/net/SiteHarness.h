@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,15 @@ inline std::string Fetch(httplib::Client& client, const std::string& path)
     if (result->status != 200)
         return "<status " + std::to_string(result->status) + ">";
     return result->body;
+}
+
+// Writes a file of a site's content folder (or any file), making its folder.
+inline void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 class PrivateSite {

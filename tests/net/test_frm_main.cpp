@@ -25,14 +25,6 @@ Q_DECLARE_METATYPE(reaplet::Mode)
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 const QByteArray ThreeItems = "10\t22\t2009-03-01\ta\t200903/a.gif\n11\t22\t2009-03-02\tb\t200903/b.gif\n"
                               "12\t27\t2009-03-03\tc\t200903/c.gif\n";
 
@@ -215,7 +207,7 @@ private:
 
     void startSite(const QByteArray& catalogue, const QStringList& options)
     {
-        writeFile(m_content->filePath(".site/catalogue.txt"), catalogue);
+        WriteFile(m_content->filePath(".site/catalogue.txt"), catalogue);
         m_site = std::make_unique<PrivateSite>();
         QVERIFY(m_site->start(m_content->path(), options));
         store::IniWrite("site", "SiteBase", m_site->address());

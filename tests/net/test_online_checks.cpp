@@ -21,14 +21,6 @@ using namespace lumio;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 const QDate Monday(2009, 3, 23);
 // Two new pictures after the library's newest id.
 const QByteArray Catalogue = "101\t22\t2009-03-01\ta\t200903/a.gif\n102\t22\t2009-03-02\tb\t200903/b.gif\n";
@@ -251,9 +243,9 @@ private slots:
 private:
     void startSite(const QByteArray& news, const QStringList& options = {})
     {
-        writeFile(m_content->filePath(".site/catalogue.txt"), Catalogue);
+        WriteFile(m_content->filePath(".site/catalogue.txt"), Catalogue);
         if (!news.isNull())
-            writeFile(m_content->filePath("box/news2.txt"), news);
+            WriteFile(m_content->filePath("box/news2.txt"), news);
         m_site = std::make_unique<PrivateSite>();
         QVERIFY(m_site->start(m_content->path(), options));
         store::IniWrite("site", "SiteBase", m_site->address());

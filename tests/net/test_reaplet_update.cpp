@@ -16,14 +16,6 @@ using reaplet::Updater;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // How an update ended.
 enum class End { Completed, NothingNew, Stopped, NoEnd };
 
@@ -181,7 +173,7 @@ private slots:
 private:
     void startSite(const QByteArray& catalogue, const QStringList& options)
     {
-        writeFile(m_content->filePath(".site/catalogue.txt"), catalogue);
+        WriteFile(m_content->filePath(".site/catalogue.txt"), catalogue);
         m_site = std::make_unique<PrivateSite>();
         QVERIFY(m_site->start(m_content->path(), options));
         store::IniWrite("site", "SiteBase", m_site->address());
