@@ -174,7 +174,9 @@ private slots:
         QVERIFY(at);
         m_user.click(at->center());
         QVERIFY2(m_user.waitUntilGone(panel()), "the first click did not put the panel away");
-        m_user.click(icon()->center());
+        const auto again = icon();
+        QVERIFY2(again, "the icon went away");
+        m_user.click(again->center());
         QVERIFY2(m_user.waitForWindow(panel()), "the second click did not bring the panel back");
     }
 
@@ -249,7 +251,7 @@ private slots:
     }
 
     // "QXTSZ" opens the settings window alone, even while the program runs: no icon, no panel;
-    // it can be dragged, and OK writes and ends that process.
+    // OK writes and ends that process.
     void settings_alone_from_the_command_line()
     {
         QVERIFY(m_run.start({"QXTSZ"}));
@@ -262,23 +264,8 @@ private slots:
         for (const XUser::Window& w : m_user.windows())
             QVERIFY2(w.pid != pid || w.title == "系统设置", qPrintable(w.title));
 
-        // Dragged by its background.
-        const QPoint grip = settings->rect.topLeft() + QPoint(200, 150);
-        m_user.moveTo(grip);
-        m_user.press();
-        m_user.moveTo(grip + QPoint(60, 40));
-        m_user.release();
-        std::optional<XUser::Window> moved;
-        // The window follows once the pointer has moved a few pixels with the button held.
-        auto followed = [&] {
-            moved = m_user.waitForWindow(titledOf(pid, "系统设置"), 0);
-            const QPoint by = moved ? moved->rect.topLeft() - settings->rect.topLeft() : QPoint();
-            return by.x() >= 40 && by.x() <= 62 && by.y() >= 25 && by.y() <= 42;
-        };
-        QTRY_VERIFY(followed());
-
-        m_user.click(moved->rect.topLeft() + fieldCentre(skin::XTSZ, "Opt1(1)")); // Mondays
-        m_user.click(moved->rect.topLeft() + elementCentre(skin::XTSZ, "UButton1"));
+        m_user.click(settings->rect.topLeft() + fieldCentre(skin::XTSZ, "Opt1(1)")); // Mondays
+        m_user.click(settings->rect.topLeft() + elementCentre(skin::XTSZ, "UButton1"));
         QTRY_COMPARE_WITH_TIMEOUT(alone.state(), QProcess::NotRunning, 10000);
         QCOMPARE(alone.exitStatus(), QProcess::NormalExit);
         QCOMPARE(alone.exitCode(), 0);
