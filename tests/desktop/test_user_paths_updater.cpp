@@ -118,8 +118,8 @@ private slots:
     }
     void cleanup() { LumioRun::saveScreenOnFailure("user-paths-updater"); }
 
-    // The automatic-update box: a click ticks it and writes JMXZ; the close mark without an
-    // update ends the program at once.
+    // The automatic-update box: a click ticks it and writes JMXZ; the two links; the close mark
+    // without an update ends the program at once.
     void updater_box_and_close_mark()
     {
         QVERIFY(m_run.start({"qqbqgx"}, QStringLiteral(LUMIO_REAPLET)));
@@ -130,6 +130,14 @@ private slots:
         QTRY_COMPARE(store::IniRead("set", "JMXZ"), QStringLiteral("1"));
         m_user.click(window->rect.topLeft() + fieldCentre(Updater, "Check1"));
         QTRY_COMPARE(store::IniRead("set", "JMXZ"), QStringLiteral("0"));
+        // The links open the sites in the desktop's browser.
+        const int opened = m_run.openedCount();
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "Img(1)"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_run.openedCount(), opened + 1, 8000);
+        QCOMPARE(m_run.lastOpened(), store::SiteBase());
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "Img(0)"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_run.openedCount(), opened + 2, 8000);
+        QCOMPARE(m_run.lastOpened(), store::FaceSite());
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
         QTRY_VERIFY2_WITH_TIMEOUT(updater.state() == QProcess::NotRunning, "the close mark did not end the updater", 5000);
         QCOMPARE(feedRows(), 0);
