@@ -4,6 +4,7 @@
 #include "common/store/LibraryPaths.h"
 #include "common/ui/MM_TS.h"
 #include "lumio/panel/HoverPreview.h"
+#include "lumio/panel/PictureMimeData.h"
 #include "lumio/store/Program.h"
 #include "platform/PasteSequence.h"
 
@@ -24,9 +25,8 @@ namespace lumio {
 namespace {
 
 // The file part of a clipboard offer.
-QMimeData* filesMimeData(const QStringList& paths)
+QMimeData* withFiles(QMimeData* data, const QStringList& paths)
 {
-    auto* data = new QMimeData;
     QList<QUrl> urls;
     QByteArray copied("copy");
     for (const QString& path : paths) {
@@ -91,7 +91,7 @@ bool CopyFilesToClipboard(const QStringList& paths)
 {
     if (paths.isEmpty())
         return false;
-    QGuiApplication::clipboard()->setMimeData(filesMimeData(paths));
+    QGuiApplication::clipboard()->setMimeData(withFiles(new QMimeData, paths));
     return true;
 }
 
@@ -111,12 +111,7 @@ bool copyPictureToClipboard(const QString& path)
     const QString mime = pictureMimeType(reader.format());
     const QImage firstFrame = reader.read();
 
-    QMimeData* data = filesMimeData({path});
-    if (!firstFrame.isNull())
-        data->setImageData(firstFrame);
-    if (!mime.isEmpty())
-        data->setData(mime, bytes);
-    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::clipboard()->setMimeData(withFiles(new PictureMimeData(mime, bytes, firstFrame), {path}));
     return true;
 }
 

@@ -1,17 +1,24 @@
 // Lumio in a Wayland session. A real compositor (weston) runs as a window of the test's X server,
-// so that it has a seat (its X window has the keyboard and the pointer of the test's X server),
-// and with XWayland, where Lumio must be an X11 client that finds the chat window through X.
+// so that it has a seat (its X window has the keyboard and the pointer of the test's X server): the
+// pointer moved over it with XTest reaches its clients as Wayland input, and its clipboard is read
+// with wl-paste. Two sessions: one with XWayland, where Lumio must be an X11 client that finds the
+// chat window through X, and one without any X server, where Lumio runs on Wayland and copies what
+// is clicked.
 
 #include "LumioRun.h"
 #include "XUser.h"
 
 #include "common/ui/SkinLayout.h"
+#include "lumio/panel/PanelGrid.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using namespace lumio;
@@ -31,7 +38,8 @@ public:
             m_weston.kill();
     }
 
-    bool start(bool xwayland, QString* why)
+    // kiosk: the shell that centres fixed-size windows, so the test knows where the panel is.
+    bool start(bool xwayland, bool kiosk, QString* why)
     {
         static int count = 0;
         m_socket = QStringLiteral("lumio-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
@@ -45,6 +53,8 @@ public:
         QStringList args = {"--backend=x11-backend.so", "--socket=" + m_socket, "--idle-time=0",
                             QStringLiteral("--width=%1").arg(OutputSize.width()),
                             QStringLiteral("--height=%1").arg(OutputSize.height())};
+        if (kiosk)
+            args << "--shell=kiosk-shell.so";
         if (xwayland)
             args << "--xwayland";
         m_weston.start(QStandardPaths::findExecutable("weston"), args);
@@ -59,7 +69,10 @@ public:
         }
         if (xwayland) {
             const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
-            QTest::qWaitFor([&] { return listening.match(log()).hasMatch(); }, 10000);
+            if (!QTest::qWaitFor([&] { return listening.match(log()).hasMatch(); }, 10000)) {
+                *why = "XWayland never listened: " + log();
+                return false;
+            }
             m_xDisplay = listening.match(log()).captured(1);
             if (m_xDisplay.isEmpty()) {
                 *why = "XWayland never listened: " + log();
@@ -76,6 +89,37 @@ public:
     {
         QFile f(m_log);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // The compositor's output on the test's screen (its window there, without the frame), with the
+    // keyboard focus of the test's X server: a compositor nested in X gives its clients the keyboard
+    // (and so the clipboard) only while its window has the focus, as a desktop session always has.
+    QRect output(XUser& user) const
+    {
+        const auto window = user.waitForWindow(
+            [](const XUser::Window& w) { return w.title.startsWith(QStringLiteral("Weston Compositor")); }, 10000);
+        if (!window)
+            return {};
+        user.click(window->rect.topLeft() + QPoint(4, 4));
+        if (!QTest::qWaitFor([&] { return user.focusWindow() == window->id; }, 5000))
+            return {};
+        return window->rect;
+    }
+
+    // What a Wayland client reading the clipboard gets of `type`.
+    QByteArray paste(const QString& type) const
+    {
+        QProcess wlPaste;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        env.insert("WAYLAND_DISPLAY", m_socket);
+        wlPaste.setProcessEnvironment(env);
+        wlPaste.start("wl-paste", {"--no-newline", "--type", type});
+        if (!wlPaste.waitForFinished(5000)) {
+            wlPaste.kill();
+            return {};
+        }
+        return wlPaste.exitCode() == 0 ? wlPaste.readAllStandardOutput() : QByteArray();
     }
 
 private:
@@ -115,7 +159,7 @@ private slots:
         Compositor& weston = *m_weston;
         LumioRun& run = *m_run;
         QString why;
-        QVERIFY2(weston.start(/*xwayland=*/true, &why), qPrintable(why));
+        QVERIFY2(weston.start(/*xwayland=*/true, /*kiosk=*/false, &why), qPrintable(why));
         QVERIFY2(run.prepare(&why), qPrintable(why));
         // The chat program is an X11 client of XWayland, as most chat programs are there.
         QProcess chat;
@@ -146,6 +190,48 @@ private slots:
         QVERIFY2(toolbar, "no X11 window of Lumio beside the chat: it did not run as an X11 client, or did not track");
         chat.terminate();
         chat.waitForFinished(3000);
+    }
+
+    void without_x_a_click_leaves_the_picture_on_the_clipboard()
+    {
+        Compositor& weston = *m_weston;
+        LumioRun& run = *m_run;
+        QString why;
+        QVERIFY2(weston.start(/*xwayland=*/false, /*kiosk=*/true, &why), qPrintable(why));
+        const QRect output = weston.output(m_user);
+        QVERIFY(output.isValid());
+        QVERIFY2(run.prepare(&why), qPrintable(why));
+        run.setVariable("DISPLAY", QString());
+        run.setVariable("WAYLAND_DISPLAY", weston.socket());
+        run.setVariable("XDG_RUNTIME_DIR", weston.runtimeDir());
+        run.setVariable("QT_QPA_PLATFORM", QString());
+        QVERIFY(run.start());
+
+        // Without docking the panel stands alone from the start; the shell centres it.
+        const QPoint panel = output.topLeft() + QPoint((output.width() - skin::Form1.size.width()) / 2,
+                                                       (output.height() - skin::Form1.size.height()) / 2);
+        // The panel is a Wayland window, which X does not list: it is up once the shell's
+        // background no longer shows where it stands.
+        const QColor background = m_user.pixel(output.topLeft() + QPoint(4, 4));
+        QVERIFY2(QTest::qWaitFor([&] { return m_user.pixel(panel + QPoint(8, 8)) != background; }, 15000),
+                 qPrintable("the panel never showed: " + weston.log().right(600)));
+        // The start page is the series overview: a click on the second cover opens its series (of
+        // animated pictures), and a click on the series' first picture copies it.
+        const char* nth = "SELECT YTLJ FROM TX WHERE FL='系列' AND XH=? ORDER BY XLXH LIMIT 1 OFFSET 1";
+        const QString picture = run.folder() + run.value(nth, {1}).toString().replace('\\', '/');
+        QVERIFY2(picture.endsWith(".gif"), qPrintable(picture));
+        m_user.click(panel + PanelGrid::cellRect(1).center());
+        m_user.click(panel + PanelGrid::cellRect(0).center());
+        QByteArray uris;
+        QVERIFY2(QTest::qWaitFor([&] { return !(uris = weston.paste("text/uri-list")).isEmpty(); }, 5000),
+                 "nothing on the Wayland clipboard after a click");
+        QCOMPARE(QUrl(QString::fromUtf8(uris).trimmed()).toLocalFile(), picture);
+        // The file's own bytes, so that the animation survives the paste.
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(weston.paste("image/gif"), file.readAll());
+        // A receiver that asks for a still picture gets the first frame.
+        QCOMPARE(QImage::fromData(weston.paste("image/png"), "PNG").size(), QImage(picture).size());
     }
 };
 
