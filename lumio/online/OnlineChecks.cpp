@@ -119,17 +119,18 @@ void OnlineChecks::CheckNews()
     });
 }
 
-void OnlineChecks::ScheduledUpdateCheck()
+bool OnlineChecks::ScheduledUpdateCheck()
 {
     if (!IsOnline())
-        return;
+        return false;
     AppSettings& settings = program().settings;
     const QDate day = today();
     if (!updateCheckDue(settings.XTGX, settings.GXRQ, day))
-        return;
+        return false;
     settings.GXRQ = settingDateText(day);
     store::IniWrite(Set, QStringLiteral("GXRQ"), settings.GXRQ);
     CheckNewEmoticons();
+    return true;
 }
 
 void OnlineChecks::CheckNewEmoticons()

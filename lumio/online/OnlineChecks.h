@@ -35,7 +35,8 @@ public:
     // when the news date changed, runs the scheduled check.
     void CheckNews();
     // `ScheduledUpdateCheck`: on the days XTGX allows, at most once a day, `CheckNewEmoticons`.
-    void ScheduledUpdateCheck();
+    // Returns whether it asked the site.
+    bool ScheduledUpdateCheck();
     // `CheckNewEmoticons`: asks the feed how much is new and starts the updater (asking first
     // unless JMXZ is 1).
     void CheckNewEmoticons();

@@ -73,14 +73,7 @@ class TestUserPathsUpdater : public QObject {
         m_user.key(key);
         return m_user.waitUntilGone(messageBox());
     }
-    // Waits for the updater's window and for its count to be told.
-    std::optional<XUser::Window> updaterReady()
-    {
-        const auto window = m_user.waitForWindow(updaterWindow(), 15000);
-        if (window)
-            XUser::rest(1500); // the count at start comes back from the site
-        return window;
-    }
+    std::optional<XUser::Window> updaterReady() { return m_user.waitForWindow(updaterWindow(), 15000); }
 
 private slots:
     void initTestCase()
@@ -151,7 +144,6 @@ private slots:
         const auto window = updaterReady();
         QVERIFY(window);
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "UButton1"));
-        XUser::rest(300);
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
         QVERIFY2(answer("Escape"), "no close question during the update");
         QVERIFY2(answer("Return"), "no completion message");
@@ -191,8 +183,10 @@ private slots:
         QVERIFY2(window->pid != pid, "the updater window belongs to the panel's process");
         QCOMPARE(store::IniRead("set", "GXRQ"), settingDateText(QDate::currentDate()));
         QTRY_VERIFY(store::updaterLockHeld(m_run.folder()));
+        // The second choice is seen to be handled when it writes the day again.
+        store::IniWrite("set", "GXRQ", "2009-1-1");
         chooseUpdate();
-        XUser::rest(1500);
+        QTRY_COMPARE_WITH_TIMEOUT(store::IniRead("set", "GXRQ"), settingDateText(QDate::currentDate()), 8000);
         QCOMPARE(updaterWindows(), 1);
         // The updater works on the panel's library.
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "UButton1"));

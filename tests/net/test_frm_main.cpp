@@ -159,7 +159,6 @@ private slots:
         clickUButton(window.Image6);
         QCOMPARE(finished.size(), 1);
         QVERIFY(!window.updater()->UpdateRunning());
-        QTest::qWait(500);
         QCOMPARE(newRows(), 0);
         QVERIFY(!m_messages.contains("表情更新完成。"));
     }

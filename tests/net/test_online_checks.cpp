@@ -231,13 +231,11 @@ private slots:
         }
         program().settings.JMXZ = 1;
         QSignalSpy done(m_checks.get(), &OnlineChecks::emoticonsChecked);
-        m_checks->ScheduledUpdateCheck();
+        QVERIFY(m_checks->ScheduledUpdateCheck());
         QTRY_COMPARE(done.size(), 1);
         QCOMPARE(m_desktop->calls, QStringList());
         // A second check on the same day does not ask the site at all.
-        m_checks->ScheduledUpdateCheck();
-        QTest::qWait(200);
-        QCOMPARE(done.size(), 1);
+        QVERIFY(!m_checks->ScheduledUpdateCheck());
     }
 
 private:
