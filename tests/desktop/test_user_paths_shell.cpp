@@ -180,6 +180,20 @@ private slots:
         QVERIFY2(m_user.waitForWindow(panel()), "the second click did not bring the panel back");
     }
 
+    // The menu goes away when the user clicks anywhere else, choosing nothing.
+    void menu_closes_on_a_click_elsewhere()
+    {
+        const auto at = icon();
+        QVERIFY(at);
+        const int opened = m_run.openedCount();
+        m_user.click(at->center(), 3);
+        QVERIFY2(QTest::qWaitFor([&] { return m_tree.popup(m_pid).has_value(); }, 5000), "no menu");
+        m_user.click(QPoint(900, 700));
+        QTRY_VERIFY(!m_tree.popup(m_pid).has_value());
+        QVERIFY(!m_user.waitForWindow(titledOf(m_pid, "系统设置"), 0));
+        QCOMPARE(m_run.openedCount(), opened);
+    }
+
     // The menu read from below: the suggestion page, the about window, the site, auto-start.
     void menu_suggestion_entry_opens_the_guestbook()
     {
