@@ -208,7 +208,7 @@ private slots:
         press("UButton6");
         QCOMPARE(m_questions, QStringList{editing::DeleteItemsQuestion});
         QCOMPARE(page(), QStringList({"d55", "d57", "d59"}));
-        for (const QString& gone : {"d56", "d58", "d60"})
+        for (const char* gone : {"d56", "d58", "d60"})
             QVERIFY2(!fileOf(gone), qPrintable(gone));
         QVERIFY(fileOf("d1"));
         QCOMPARE(m_window->selection().SelectedCells(), QStringLiteral("0"));
