@@ -72,6 +72,7 @@ int main(int argc, char** argv)
         panel = new lumio::Form1;
         // The edit button opens the editing window (the tray's "表情分类管理" does the same).
         QObject::connect(panel, &lumio::Form1::editRequested, [] { lumio::openEditWindow(); });
+        tray.setEditWindow([] { lumio::openEditWindow(); });
         // Character page, tickers, link menus and the tool page.
         lumio::PanelCompanions* companions = lumio::installCompanions(*panel);
         // The tray's site entries and the about window open the site's pages as the panel does.

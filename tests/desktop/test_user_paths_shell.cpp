@@ -131,7 +131,10 @@ class TestUserPathsShell : public QObject {
     }
     // Opens the tray menu with a right click on the icon and picks the entry `fromEnd` places up
     // from its end with the keyboard (1 is the last entry), as a user who reads it from below.
-    bool chooseFromEnd(int fromEnd)
+    bool chooseFromEnd(int fromEnd) { return choose("Up", fromEnd); }
+    // The same from the top (1 is the first entry).
+    bool chooseFromTop(int fromTop) { return choose("Down", fromTop); }
+    bool choose(const char* key, int steps)
     {
         const auto at = icon();
         if (!at)
@@ -139,8 +142,8 @@ class TestUserPathsShell : public QObject {
         m_user.click(at->center(), 3);
         if (!QTest::qWaitFor([&] { return m_tree.popup(m_pid).has_value(); }, 5000))
             return false;
-        for (int i = 0; i < fromEnd; ++i)
-            m_user.key("Up");
+        for (int i = 0; i < steps; ++i)
+            m_user.key(key);
         m_user.key("Return");
         return QTest::qWaitFor([&] { return !m_tree.popup(m_pid).has_value(); }, 5000);
     }
@@ -192,6 +195,16 @@ private slots:
         QTRY_VERIFY(!m_tree.popup(m_pid).has_value());
         QVERIFY(!m_user.waitForWindow(titledOf(m_pid, "系统设置"), 0));
         QCOMPARE(m_run.openedCount(), opened);
+    }
+
+    // The first entry opens the library editor, which its close mark closes again.
+    void menu_first_entry_opens_the_editing_window()
+    {
+        QVERIFY(chooseFromTop(1)); // "表情分类管理"
+        const auto editor = m_user.waitForWindow(titledOf(m_pid, QString::fromUtf8(skin::Form3.title)));
+        QVERIFY2(editor, "no editing window");
+        m_user.click(editor->rect.topLeft() + elementCentre(skin::Form3, "UButton11"));
+        QVERIFY(m_user.waitUntilGone(titledOf(m_pid, QString::fromUtf8(skin::Form3.title))));
     }
 
     // The menu read from below: the suggestion page, the about window, the site, auto-start.
