@@ -372,6 +372,8 @@ constexpr Field SnapletForm1Fields[] = {
     {"Text2", QRect(140, 58, 241, 13), F::Text},
     {"Text1", QRect(140, 100, 173, 13), F::Text},
     {"Cmb1", QRect(140, 140, 149, 18), F::DropDown},
+    // the download's state in one line: under way, done, or why no picture came
+    {"Label1", QRect(12, 226, 370, 18), F::Label},
 };
 
 constexpr Element SnapletForm2Elements[] = {okButton("UButton1", {64, 78}), cancelButton("UButton2", {136, 78})};

@@ -1,0 +1,107 @@
+#include "snaplet/CaptureRules.h"
+
+#include <QFileInfo>
+
+namespace snaplet {
+
+QString locationRefusal(const QString& record)
+{
+    if (record.isEmpty())
+        return QStringLiteral("没有找到表情库的位置记录，请先运行一次 Lumio。");
+    const QFileInfo file(record);
+    // The record names the library file itself; anything shorter or else is no library of ours.
+    if (!file.isAbsolute() || file.fileName() != LibraryFileName)
+        return QStringLiteral("表情库的位置记录无效：%1").arg(record);
+    if (!file.isFile())
+        return QStringLiteral("表情库文件不存在：%1").arg(record);
+    return {};
+}
+
+std::optional<LibraryLocation> libraryFromRecord(const QString& record)
+{
+    if (!locationRefusal(record).isEmpty())
+        return std::nullopt;
+    const QFileInfo file(record);
+    QString folder = file.absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return LibraryLocation{file.absoluteFilePath(), folder};
+}
+
+QString UTF8EncodeURI(const QString& szInput)
+{
+    if (szInput.isEmpty())
+        return szInput;
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(szInput.size() * 3);
+    const auto byte = [&out](unsigned b) {
+        out += QLatin1Char('%');
+        out += QLatin1Char(hex[(b >> 4) & 0xF]);
+        out += QLatin1Char(hex[b & 0xF]);
+    };
+    for (qsizetype i = 0; i < szInput.size(); ++i) {
+        const char16_t c = szInput.at(i).unicode();
+        if (c < 128) {
+            out += QChar(c);
+        } else if (c < 2048) {
+            byte(192 + c / 64);
+            byte(128 + c % 64);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < szInput.size() && szInput.at(i + 1).isLowSurrogate()) {
+            const char32_t n = QChar::surrogateToUcs4(c, szInput.at(i + 1).unicode());
+            ++i;
+            byte(240 + n / 262144);
+            byte(128 + (n / 4096) % 64);
+            byte(128 + (n / 64) % 64);
+            byte(128 + n % 64);
+        } else {
+            byte(224 + c / 4096);
+            byte(128 + (c / 64) % 64);
+            byte(128 + c % 64);
+        }
+    }
+    return out;
+}
+
+QString downloadName(const QString& encodedAddress)
+{
+    const QString name = intake::safeFileName(intake::Q_name2(encodedAddress));
+    return name.isEmpty() ? QStringLiteral("picture") : name;
+}
+
+QString descriptionFor(const QString& typed, const QString& encodedAddress)
+{
+    return typed.isEmpty() ? intake::Q_name(encodedAddress) : typed;
+}
+
+QString addressRefusal(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QStringLiteral("只能下载 http 或 https 地址的图片。");
+    if (address.host().isEmpty())
+        return QStringLiteral("图片地址没有主机名。");
+    return {};
+}
+
+QString downloadFailedText(const QString& detail)
+{
+    return QStringLiteral("图片下载失败：%1").arg(detail);
+}
+
+QString httpStatusText(int status)
+{
+    return QStringLiteral("图片下载失败：网站回答 %1。").arg(status);
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("图片超过 %1 MB，不能添加。").arg(MaxDownloadBytes / (1024 * 1024));
+}
+
+QString refusedPictureText(intake::Refusal refusal)
+{
+    return QStringLiteral("下载的图片") + intake::refusalText(refusal) + QStringLiteral("。");
+}
+
+} // namespace snaplet
