@@ -38,8 +38,8 @@ QString autoStartStatus()
 
 QString autoStartFailureText(bool wanted)
 {
-    return wanted ? QStringLiteral("未能写入自动启动文件，登录时不会自动启动 Lumio（自动启动文件夹不可写）。")
-                  : QStringLiteral("未能删除自动启动文件，登录时仍会启动 Lumio（自动启动文件夹不可写）。");
+    return wanted ? QStringLiteral("未能写入自动启动文件（文件夹不可写），登录时不会自动启动。")
+                  : QStringLiteral("未能删除自动启动文件（文件夹不可写），登录时仍会自动启动。");
 }
 
 } // namespace lumio
