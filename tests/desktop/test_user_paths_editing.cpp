@@ -1,8 +1,9 @@
 // The editing window as a person uses it: the real Lumio program, standalone on a real X server
 // with openbox; the window is opened from the panel's edit button and driven with the pointer
-// moved in small steps, real button presses, Ctrl held on the keyboard and keys. What happened is
-// read where the user or the library sees it: the library file, the picture files, the windows X
-// lists.
+// moved in small steps, real button presses, Ctrl held on the keyboard and keys: a category
+// chosen, a selection deleted, a move, the pages, back and rename, categories added, moved and
+// deleted. What happened is read where the user or the library sees it: the library file, the
+// picture files, the windows X lists.
 
 #include "LumioRun.h"
 #include "XUser.h"
@@ -125,6 +126,20 @@ class TestUserPathsEditing : public QObject {
         return m_user.waitUntilGone(m_run.yesNoBox());
     }
 
+    // Renames the picture in cell `n` of the page shown with the rename button.
+    void renameCell(int n, const QString& text)
+    {
+        m_user.click(cell(n));
+        m_user.click(button("UButton5"));
+        const auto dialog = m_user.waitForWindow(m_run.window(QStringLiteral("修改表情说明"), skin::Form4.size));
+        QVERIFY(dialog);
+        m_user.click(dialog->rect.topLeft() + elementRect(skin::Form4, "Text2").center());
+        m_user.key("a", {"Control_L"});
+        m_user.type(text);
+        m_user.click(dialog->rect.topLeft() + elementRect(skin::Form4, "Picture4").center());
+        QVERIFY(m_run.acknowledgeNotice(m_user));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -223,6 +238,20 @@ private slots:
         m_user.click(at(box + QPoint(spec.vertical.left + 12, spec.vertical.top + spec.vertical.step + 7)));
         QTRY_COMPARE(categoryOrder().mid(0, 3), QStringList({"编辑5", "编辑1", "编辑7"}));
         QVERIFY(dense());
+    }
+
+    void pagesBackAndRename()
+    {
+        // The next page, a rename there; back to the first page, a rename there.
+        const QStringList before = categoryOrder();
+        QVERIFY(before.size() > 54);
+        m_user.click(button("UButton12"));
+        renameCell(0, QStringLiteral("second"));
+        QTRY_COMPARE(categoryOrder().at(54), QStringLiteral("second"));
+        m_user.click(button("Image3"));
+        renameCell(0, QStringLiteral("first"));
+        QTRY_COMPARE(categoryOrder().at(0), QStringLiteral("first"));
+        QCOMPARE(categoryOrder().mid(1, 53), before.mid(1, 53));
     }
 
     void addsMovesAndDeletesACategory()
