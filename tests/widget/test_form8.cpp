@@ -132,6 +132,24 @@ private slots:
         QCOMPARE(m_messages, QStringList{QStringLiteral("导入已停止，已导入 %1 张表情。").arg(intake::ImportBatchSize)});
         QCOMPARE(ordering_fixture::invariantViolations(), QStringList());
     }
+
+    void closingDuringARunStopsIt()
+    {
+        for (int i = 0; i < 3 * intake::ImportBatchSize; ++i)
+            put(QStringLiteral("q%1.gif").arg(i, 3, 10, QChar('0')));
+        {
+            Form8 w(nullptr, "开心");
+            w.show();
+            w.setFolder(m_src);
+            click(w.UButton1);
+            click(w.UButton11);
+            QVERIFY(!w.isVisible());
+            QTRY_VERIFY(!w.importing());
+        }
+        QVERIFY(imported().size() < 3 * intake::ImportBatchSize);
+        QCOMPARE(imported().size() % intake::ImportBatchSize, 0);
+        QCOMPARE(ordering_fixture::invariantViolations(), QStringList());
+    }
 };
 
 QTEST_MAIN(TestForm8)
