@@ -67,7 +67,8 @@ const QList<EditMenuEntry>& editItemMenuTable()
 
 MenuSpec editItemMenuSpec()
 {
-    return {ItemMenu, {0, 0}, 93, 4, false, {30, 8, 18, 0}};
+    // 4 pixels below the last entry, so that the box's inner frame does not cut its text.
+    return {ItemMenu, {0, 0}, 93, 4, false, {30, 8, 18, 4}};
 }
 
 QList<int> editItemMenuStripRows()

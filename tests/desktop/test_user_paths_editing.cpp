@@ -233,7 +233,9 @@ private slots:
         const QPoint click = PanelGrid::cellRect(0, editing::EditGridOrigin).center();
         m_user.click(at(click), 3);
         const MenuSpec spec = editItemMenuSpec();
-        const QPoint box = itemMenuPosition(click, QSize(spec.width, 8 + 6 * 18), skin::Form3.size);
+        const int entries = int(editItemMenuTable().size());
+        const QSize size(spec.width, spec.vertical.top + entries * spec.vertical.step + spec.vertical.extra);
+        const QPoint box = itemMenuPosition(click, size, skin::Form3.size);
         // 后移, the second entry.
         m_user.click(at(box + QPoint(spec.vertical.left + 12, spec.vertical.top + spec.vertical.step + 7)));
         QTRY_COMPARE(categoryOrder().mid(0, 3), QStringList({"编辑5", "编辑1", "编辑7"}));
