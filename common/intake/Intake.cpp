@@ -425,9 +425,7 @@ QSet<QString> namesInRows(SQLite::Database& db, const QString& month)
 {
     QSet<QString> names;
     try {
-        // Without an index every add would read the whole table to learn which names of one month
-        // are taken; with it, the month's names are one range of the index.
-        db.exec("CREATE INDEX IF NOT EXISTS TX_YTLJ ON TX(YTLJ)");
+        // The month's names are one range of the library's index on the picture paths.
         // "]" is the character after "\": the range holds exactly the paths "FACE\<month>\...".
         SQLite::Statement q(db, "SELECT YTLJ FROM TX WHERE YTLJ>=? AND YTLJ<?");
         q.bind(1, (QStringLiteral("FACE\\") + month + QStringLiteral("\\")).toStdString());
