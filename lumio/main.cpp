@@ -12,6 +12,7 @@
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/panel/MenuLayout.h"
 #include "lumio/online/OnlineWiring.h"
+#include "lumio/online/Uploading.h"
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
 #include "platform/Session.h"
@@ -38,7 +39,11 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     lumio::initSkinResources();
     // The editing window's add and import buttons open the adding part's windows.
-    lumio::editWindowPlugins().addWindow = [](QWidget* owner, const QString& c) { return lumio::addPictures(owner, c); };
+    // The add window opened there offers the upload; so does the editing window's upload link.
+    lumio::editWindowPlugins().addWindow = [](QWidget* owner, const QString& c) {
+        return lumio::addPictures(owner, c, lumio::offerUpload);
+    };
+    lumio::editWindowPlugins().uploadWindow = [](QWidget* owner) { lumio::openUploadWindow(owner); };
     lumio::editWindowPlugins().importWindow = [](QWidget* owner, const QString& c) {
         return lumio::importFolder(owner, c);
     };
@@ -53,11 +58,8 @@ int main(int argc, char** argv)
     lumio::F_ZJM* toolbar = nullptr;
     lumio::Tracker* tracker = nullptr;
     lumio::EntryWindows windows;
-    auto notYet = [](const char* what) {
-        std::fprintf(stderr, "Lumio: the %s is not part of this build yet.\n", what);
-    };
     windows.settingsWindow = [&] { lumio::XTSZ::run(); };
-    windows.uploadWindow = [&] { notYet("upload window"); };
+    windows.uploadWindow = [] { lumio::runUploadWindowAlone(); };
     windows.addWindow = [&](const QString& picture) { lumio::runAddWindowAlone(picture); };
     windows.loadTrayWindow = [&] {
         tray.setAutoStartChecked(lumio::program().settings.XTQD != 0);

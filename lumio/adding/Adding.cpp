@@ -9,9 +9,11 @@
 
 namespace lumio {
 
-bool addPictures(QWidget* owner, const QString& category)
+bool addPictures(QWidget* owner, const QString& category, const std::function<void(F_TJBQ&)>& prepare)
 {
     F_TJBQ window(owner, category);
+    if (prepare)
+        prepare(window);
     window.exec();
     return window.addedCount() > 0;
 }

@@ -3,13 +3,19 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace lumio {
 
-// Opens the add window modally over owner, `category` chosen when it is a picture category.
-// Returns whether any picture was added (the caller then reloads what it shows).
-bool addPictures(QWidget* owner, const QString& category = QString());
+class F_TJBQ;
+
+// Opens the add window modally over owner, `category` chosen when it is a picture category;
+// `prepare` may dress the window first (the upload option). Returns whether any picture was added
+// (the caller then reloads what it shows).
+bool addPictures(QWidget* owner, const QString& category = QString(),
+                 const std::function<void(F_TJBQ&)>& prepare = {});
 // Opens the folder import modally over owner, the same way.
 bool importFolder(QWidget* owner, const QString& category = QString());
 // The command-line start with a picture path: the add window alone, modeless, without the upload

@@ -28,7 +28,7 @@ QString descriptionFor(const QString& typed, const QString& path)
     return typed.isEmpty() ? intake::Q_name(path) : typed;
 }
 
-bool uploadSizeAllowed(qint64 bytes) { return bytes >= 0 && bytes / 1024 <= UploadLimitKb; }
+bool uploadSizeAllowed(qint64 bytes) { return bytes >= 0 && bytes <= UploadLimitKb * 1024; }
 
 QString commandLinePicture(const QString& commandLine)
 {

@@ -27,7 +27,8 @@ inline const QString ChooseFileTitle = QStringLiteral("选择表情文件 ...");
 inline const QString ChooseFolderTitle = QStringLiteral("请选择图片路径");
 // The chooser's filter: the types the intake takes, by their usual extensions.
 inline const QString PictureFilter = QStringLiteral("图片文件(*.gif *.jpg *.jpeg *.bmp *.png *.webp)");
-// The largest picture the upload takes, in KB (bytes / 1024, rounded down, may equal it).
+// The largest picture the upload takes, in KB: a picture whose size over 1024 is more than this
+// is refused (200 × 1024 bytes is the most the site takes).
 constexpr qint64 UploadLimitKb = 200;
 
 // AddEmoticon's (and ImportAll's) checks in their order: the message that stops the add, empty

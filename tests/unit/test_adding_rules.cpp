@@ -47,7 +47,7 @@ private slots:
     void uploadLimitIs200K()
     {
         QVERIFY(uploadSizeAllowed(200 * 1024));
-        QVERIFY(uploadSizeAllowed(200 * 1024 + 1023)); // 200 after the division
+        QVERIFY(!uploadSizeAllowed(200 * 1024 + 1)); // 200.001 KB is more than 200
         QVERIFY(!uploadSizeAllowed(201 * 1024));
         QVERIFY(!uploadSizeAllowed(205 * 1024));
     }
