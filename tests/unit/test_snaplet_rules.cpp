@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,8 @@ class TestSnapletRules : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void imgUrlRefusals();
     void encodes_data();
     void encodes();
     void agreesWithPython();
@@ -28,7 +31,41 @@ private slots:
     void namesFromTheAddress();
     void refusesAddressesThatAreNotWeb_data();
     void refusesAddressesThatAreNotWeb();
+
+private:
+    QTemporaryDir m_home;
 };
+
+void TestSnapletRules::initTestCase()
+{
+    // The location record is read from here; nothing is recorded yet.
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+}
+
+void TestSnapletRules::imgUrlRefusals()
+{
+    snaplet::clsLumiGetImg capture;
+    // Without a record: an error to the caller before anything else.
+    try {
+        capture.ImgURL("http://127.0.0.1:9/a.gif");
+        QFAIL("ImgURL went on without a library");
+    } catch (const snaplet::Error& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains("位置记录"), e.what());
+    }
+    // With one, an application object that shows no windows is refused too.
+    QFile library(m_home.filePath("dat.db"));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    QSettings record(m_home.filePath("config/Lumio/Lumio.conf"), QSettings::IniFormat);
+    record.setValue("路径/MDB", library.fileName());
+    record.sync();
+    try {
+        capture.ImgURL("http://127.0.0.1:9/a.gif");
+        QFAIL("ImgURL went on without a QApplication");
+    } catch (const snaplet::Error& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains("QApplication"), e.what());
+    }
+}
 
 void TestSnapletRules::encodes_data()
 {
