@@ -36,7 +36,7 @@ constexpr int FeedItems = 100'000;
 constexpr int ItemsPerPage = 30;
 constexpr int OldWayItems = 200;
 // Bump when the generated content changes, so that an older cached file is not used.
-constexpr int LibraryFormat = 1;
+constexpr int LibraryFormat = 2; // 2: the schema with the feed's lookup index
 const char* const AccessCode = "200903251237";
 
 QString benchFile(const char* name) { return QFileInfo(QCoreApplication::applicationDirPath() + "/" + name).absoluteFilePath(); }
@@ -201,8 +201,6 @@ void BM_ImportAsBuilt(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         store::LibraryScope scope(workingCopy(dir));
-        // The lookup index is made once, by the first import of a library; measured on its own.
-        store::ensureFeedIndex(scope.db());
         store::FeedImporter importer(scope.db(), dir.path() + "/");
         state.ResumeTiming();
         for (const auto& page : f.pages)
@@ -280,19 +278,6 @@ void BM_ImportOldWay(benchmark::State& state)
                                                        benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ImportOldWay)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The first import of a library makes the lookup index once.
-void BM_CreateLookupIndex(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    for (auto _ : state) {
-        state.PauseTiming();
-        store::LibraryScope scope(workingCopy(dir));
-        state.ResumeTiming();
-        store::ensureFeedIndex(scope.db());
-    }
-}
-BENCHMARK(BM_CreateLookupIndex)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints how many times faster the import as built is than the old way.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -55,11 +55,6 @@ int fixCategoryTypes(SQLite::Database& db)
     return db.exec("UPDATE FL SET LX=1 WHERE LX=0 AND MC<>'系列'");
 }
 
-void ensureFeedIndex(SQLite::Database& db)
-{
-    db.exec("CREATE INDEX IF NOT EXISTS TX_FL_SLTLJ ON TX(FL, SLTLJ) WHERE SLTLJ IS NOT NULL");
-}
-
 FeedImporter::~FeedImporter()
 {
     commit();
@@ -79,12 +74,6 @@ FeedImporter::~FeedImporter()
 FeedImporter::FeedImporter(SQLite::Database& db, QString appFolder)
     : m_db(db), m_appFolder(std::move(appFolder))
 {
-    try {
-        ensureFeedIndex(m_db);
-    } catch (const std::exception& e) {
-        // Without it the import still works, scanning each category for duplicates.
-        qCWarning(lcStore) << "the import's lookup index could not be made:" << e.what();
-    }
     try {
         m_synchronous = m_db.execAndGet("PRAGMA synchronous").getInt();
         m_cacheSize = m_db.execAndGet("PRAGMA cache_size").getInt();
@@ -333,9 +322,11 @@ FeedImporter::Series& FeedImporter::series(const QString& name)
 
 bool FeedImporter::alreadyThere(const net::FeedRow& row)
 {
-    // Both are served by TX_FL_SLTLJ (a test checks the plans).
+    // Both are served by the schema's TX_FL_SLTLJ (a test checks the plans).
     if (row.isSeries()) {
-        SQLite::Statement& q = statement(m_seriesDuplicate, "SELECT 1 FROM TX WHERE FL='系列' AND SLTLJ=? AND XLMC=?");
+        // Named: left to itself the planner may take the series index and read the whole series.
+        SQLite::Statement& q = statement(m_seriesDuplicate, "SELECT 1 FROM TX INDEXED BY TX_FL_SLTLJ "
+                                                            "WHERE FL='系列' AND SLTLJ=? AND XLMC=?");
         q.bind(1, u8(row.SLTLJ));
         q.bind(2, u8(row.description));
         return q.executeStep();

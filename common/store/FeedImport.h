@@ -40,10 +40,6 @@ long long referenceIdOf(const QString& libraryPath, long long (*rule)(SQLite::Da
 // category (LX 1). Returns the number of categories changed.
 int fixCategoryTypes(SQLite::Database& db);
 
-// The index the import looks duplicates up by. Made by the first import rather than with the
-// schema: only the import asks for a picture by its web address.
-void ensureFeedIndex(SQLite::Database& db);
-
 // What became of the items of one page.
 struct PageImport {
     int inserted = 0;

@@ -206,7 +206,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::newRow("ordinary") << "SELECT 1 FROM TX WHERE FL=? AND SLTLJ=?";
-        QTest::newRow("series") << "SELECT 1 FROM TX WHERE FL='系列' AND SLTLJ=? AND XLMC=?";
+        QTest::newRow("series") << "SELECT 1 FROM TX INDEXED BY TX_FL_SLTLJ WHERE FL='系列' AND SLTLJ=? AND XLMC=?";
     }
     void duplicateLookupsUseTheIndex()
     {
