@@ -1,6 +1,7 @@
 #include "common/ui/WindowDrag.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -38,7 +39,9 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event)
         m_pressed = true;
         m_dragging = false;
         m_pressAt = press->globalPosition().toPoint();
-        m_grabOffset = m_pressAt - m_window->frameGeometry().topLeft();
+        // Where the press landed inside the window comes with the event; the window's own idea of
+        // where it stands can be stale just after a window manager placed it.
+        m_grabOffset = press->position().toPoint() + (m_window->geometry().topLeft() - m_window->frameGeometry().topLeft());
         return true;
     }
     case QEvent::MouseMove: {
@@ -52,8 +55,14 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event)
                 return true;
             m_pressed = false;
             m_byHand = false;
-            if (auto* handle = m_window->windowHandle(); handle && handle->startSystemMove())
-                return true;
+            // Where the program may place its own windows (X11), it moves them itself: a move handed
+            // to the window manager starts from wherever the pointer is when the manager takes it,
+            // which loses the travel up to the drag threshold and, with a quick hand, can throw the
+            // window far off. Where only the compositor may move windows (Wayland), it is asked to.
+            if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+                if (auto* handle = m_window->windowHandle(); handle && handle->startSystemMove())
+                    return true;
+            }
             m_byHand = true;
             m_dragging = true;
         }

@@ -9,8 +9,8 @@ class QWidget;
 namespace lumio {
 
 // Lets a press of the left button on a window's own background move the window, once the pointer
-// moves with the button held. The window manager moves it when it can (as a press on a title bar
-// would); when it refuses, the window follows the pointer by hand until the button is released.
+// moves with the button held. The window follows the pointer until the button is released; on
+// Wayland, where a program cannot place its windows, the compositor is asked to move it instead.
 class WindowDragger : public QObject {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ public:
     explicit WindowDragger(QWidget* window, std::function<bool()> allowed = {});
 
     void setAllowed(std::function<bool()> allowed);
-    // Whether the last drag moved the window by hand (no window manager help).
+    // Whether the last drag moved the window by hand (not the compositor).
     bool movedByHand() const { return m_byHand; }
 
 protected:
