@@ -158,7 +158,14 @@ void SiteServer::handlePost(const httplib::Request& request, httplib::Response& 
             break;
         }
     }
-    response.set_content(Uploads::resultPage(m_uploads.store(form)), HtmlType);
+    switch (m_options.uploadAnswer) {
+    case SiteOptions::UploadAnswer::Judge:
+        return response.set_content(Uploads::resultPage(m_uploads.store(form)), HtmlType);
+    case SiteOptions::UploadAnswer::Fail:
+        return response.set_content(Uploads::resultPage(false), HtmlType);
+    case SiteOptions::UploadAnswer::Neither:
+        return response.set_content(Uploads::busyPage(), HtmlType);
+    }
 }
 
 void SiteServer::serveFeed(const httplib::Request& request, httplib::Response& response)

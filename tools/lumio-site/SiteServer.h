@@ -32,6 +32,10 @@ struct SiteOptions {
     std::set<std::int64_t> failPages;
     // Page replies announce their whole length but stop half-way and close the connection.
     bool cutFeed = false;
+    // How the upload page answers a post: as the picture deserves, always with the failure page,
+    // or with a page that says neither result (nothing is stored in the last two).
+    enum class UploadAnswer { Judge, Fail, Neither };
+    UploadAnswer uploadAnswer = UploadAnswer::Judge;
 };
 
 // The largest body /test/padded makes.

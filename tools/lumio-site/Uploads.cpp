@@ -61,6 +61,11 @@ std::string Uploads::resultPage(bool stored)
         + "<p><a href=\"index.asp\">返回</a></p>\n</body></html>\n";
 }
 
+std::string Uploads::busyPage()
+{
+    return std::string(PageHead) + "<p>服务器正忙，请稍后再试。</p>\n</body></html>\n";
+}
+
 bool Uploads::store(const UploadForm& form)
 {
     const PictureKind kind = sniffPicture(form.picture);

@@ -28,6 +28,8 @@ public:
 
     static std::string formPage();
     static std::string resultPage(bool stored);
+    // A reply with neither result word, as a site in trouble might give.
+    static std::string busyPage();
 
     // Stores a valid picture with its texts; false (nothing stored) when the picture is missing,
     // too large or not a GIF, JPEG or BMP by its content.

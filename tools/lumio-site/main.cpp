@@ -79,8 +79,12 @@ int main(int argc, char** argv)
                                        QStringLiteral("LIST"));
     const QCommandLineOption cutFeed(QStringLiteral("cut-feed"),
                                      QStringLiteral("Feed pages stop half-way and the connection closes."));
+    const QCommandLineOption uploadAnswer(QStringLiteral("upload-answer"),
+                                          QStringLiteral("How uploads are answered: judge (by the picture), fail "
+                                                         "(the failure page), neither (no result word)."),
+                                          QStringLiteral("MODE"), QStringLiteral("judge"));
     parser.addOptions({content, port, host, code, demo, pageSize, delay, failRate, lifetime, quiet, testBodies,
-                       library, librarySetting, feedItems, failPages, cutFeed});
+                       library, librarySetting, feedItems, failPages, cutFeed, uploadAnswer});
     parser.process(app);
 
     bool ok = true;
@@ -110,6 +114,14 @@ int main(int argc, char** argv)
     }
     options.quiet = parser.isSet(quiet);
     options.cutFeed = parser.isSet(cutFeed);
+    if (const QString mode = parser.value(uploadAnswer); mode == QLatin1String("fail")) {
+        options.uploadAnswer = site::SiteOptions::UploadAnswer::Fail;
+    } else if (mode == QLatin1String("neither")) {
+        options.uploadAnswer = site::SiteOptions::UploadAnswer::Neither;
+    } else if (mode != QLatin1String("judge")) {
+        std::fprintf(stderr, "lumio-site: --upload-answer wants judge, fail or neither, not \"%s\"\n", qPrintable(mode));
+        return 2;
+    }
     const int generatedItems = number(feedItems, 0, 10000000);
     for (const QString& page : parser.value(failPages).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool valid = false;
