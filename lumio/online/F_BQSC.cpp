@@ -68,6 +68,11 @@ F_BQSC::F_BQSC(QWidget* owner)
     connectUploadSite(this, Image19);
     connect(Timer1, &QTimer::timeout, this, &QDialog::accept);
     connect(m_uploader, &net::UploadPost::finished, this, &F_BQSC::UploadResult);
+    // Closed while waiting: the upload is given up without a word to a window that is gone.
+    connect(this, &QDialog::finished, this, [this] {
+        disconnect(m_uploader, nullptr, this, nullptr);
+        m_uploader->cancel();
+    });
 }
 
 void F_BQSC::setPicture(const QString& path)
