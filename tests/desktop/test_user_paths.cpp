@@ -7,6 +7,7 @@
 
 #include "ChatRecord.h"
 #include "LumioRun.h"
+#include "SkinRects.h"
 #include "XUser.h"
 
 #include "common/store/Library.h"
@@ -44,15 +45,6 @@ const QString OtherCategory = QStringLiteral("其他");
 const QString SearchableDescription = QStringLiteral("zebra crossing");
 const QSize PanelSize = skin::Form1.size;
 const QSize ToolbarSize = skin::F_ZJM.size;
-
-QRect elementRect(const skin::WindowSkin& window, const char* name)
-{
-    if (const skin::Element* e = window.element(name))
-        return e->rect;
-    if (const skin::Field* f = window.field(name))
-        return f->rect;
-    return {};
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "../unit/PictureFixtures.h"
 #include "LumioRun.h"
+#include "SkinRects.h"
 #include "XUser.h"
 
 #include "common/store/Settings.h"
@@ -21,15 +22,6 @@ namespace {
 const QString AddTitle = QStringLiteral("添加表情");
 const QString ImportTitle = QStringLiteral("导入QQ表情");
 const QString EditTitle = QStringLiteral("编辑表情");
-
-QRect elementRect(const skin::WindowSkin& window, const char* name)
-{
-    if (const skin::Element* e = window.element(name))
-        return e->rect;
-    if (const skin::Field* f = window.field(name))
-        return f->rect;
-    return {};
-}
 
 } // namespace
 

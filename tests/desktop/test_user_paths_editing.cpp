@@ -6,6 +6,7 @@
 // picture files, the windows X lists.
 
 #include "LumioRun.h"
+#include "SkinRects.h"
 #include "XUser.h"
 
 #include "common/store/Settings.h"
@@ -33,15 +34,6 @@ namespace {
 const QString TestCategory = QStringLiteral("编辑测试");
 constexpr int TestPictures = 60;
 const QString EditTitle = QStringLiteral("编辑表情");
-
-QRect elementRect(const skin::WindowSkin& window, const char* name)
-{
-    if (const skin::Element* e = window.element(name))
-        return e->rect;
-    if (const skin::Field* f = window.field(name))
-        return f->rect;
-    return {};
-}
 
 // Ctrl held down on the X keyboard while it lives.
 class CtrlHeld {
