@@ -49,7 +49,7 @@ inline const QString ChoosePictureText = QStringLiteral("请点击浏览按钮�
 inline const QString ChooseCategoryText = QStringLiteral("请先选择分类名称。");
 inline const QString AddedText = QStringLiteral("添加表情图片完成。");
 inline const QString DownloadingText = QStringLiteral("正在下载图片……");
-inline const QString DownloadedText = QStringLiteral("图片已下载，选好分类后点“添加”。");
+inline const QString DownloadedText = QStringLiteral("图片已下载。");
 inline const QString NotAddedText = QStringLiteral("图片没有添加：");
 
 // The one-line reasons of a download that gave no picture.
