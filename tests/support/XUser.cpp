@@ -251,6 +251,14 @@ void XUser::type(const QString& text)
         QByteArray latin;
         if (c == QLatin1Char(' '))
             name = "space";
+        else if (c == QLatin1Char('/'))
+            name = "slash";
+        else if (c == QLatin1Char('.'))
+            name = "period";
+        else if (c == QLatin1Char('-'))
+            name = "minus";
+        else if (c == QLatin1Char('_'))
+            name = "underscore";
         else if (c.isDigit() || c.isLetter()) {
             latin = QByteArray(1, c.toLatin1());
             name = latin.constData();

@@ -57,7 +57,7 @@ public:
     // A key by its X name ("Escape", "Return", "c", "BackSpace"), with modifiers held around it
     // ("Control_L", "Shift_L").
     void key(const char* keysym, const QStringList& modifiers = {});
-    // Types Latin-1 text key by key.
+    // Types Latin-1 text key by key: letters, digits, blanks and the punctuation of paths (/ . - _).
     void type(const QString& text);
     // Waits, letting the test's own events run.
     static void rest(int ms);
