@@ -222,7 +222,7 @@ constexpr Element F_BQSCElements[] = {
     link("Image19", QRect(16, 252, 125, 17), "glyph-globe", "访问表情网站"),
     textButton("UButton1", {251, 250}, "上传"),
     textButton("UButton2", {323, 250}, "关闭"),
-    panelPicture("Pict2", {64, 88}, "panel-wait"),
+    panelPicture("Pict2", {64, 88}, "panel-wait", "请稍后···"),
     panelPicture("Pict1", {64, 88}, "panel-done", "上传成功，谢谢分享"),
 };
 constexpr Caption F_BQSCCaptions[] = {
