@@ -2,6 +2,7 @@
 // with and without a category and description, names taken from the address, downloads that
 // fail, a slow site, the add-category dialog, and the downloaded file gone after every close.
 
+#include "FakeDesktop.h"
 #include "SiteHarness.h"
 #include "tests/widget/RecordedMessages.h"
 
@@ -10,6 +11,7 @@
 #include "common/intake/Intake.h"
 #include "common/intake/PicturePreview.h"
 #include "common/store/Library.h"
+#include "snaplet/Capture.h"
 #include "snaplet/Form1.h"
 #include "snaplet/Form2.h"
 #include "snaplet/PictureDownload.h"
@@ -73,6 +75,7 @@ private slots:
     void addCategory_data();
     void addCategory();
     void addCategoryLinkChoosesTheNewCategory();
+    void uploadLinkOpensTheLibrarysSite();
 
 private:
     // A window on the test library for a path of the site, its download finished.
@@ -343,6 +346,22 @@ void TestSnapletWindow::addCategoryLinkChoosesTheNewCategory()
     window->AddEmoticon();
     QCOMPARE(messages.texts, QStringList{snaplet::AddedText});
     QVERIFY(rows().last().startsWith("收藏|cute|1|1|"));
+}
+
+void TestSnapletWindow::uploadLinkOpensTheLibrarysSite()
+{
+    // Found through the location record, the library's own settings say where the site is.
+    FakeDesktop desktop;
+    desktop.location = m_location.libraryPath;
+    WriteFile(m_location.appFolder + "sys.ini", "[site]\nUploadSite=http://upload.example/box/up.asp\n");
+    const snaplet::Located located = snaplet::locateLibrary();
+    QVERIFY2(located.library, qPrintable(located.refusal));
+    QCOMPARE(located.library->appFolder, m_location.appFolder);
+    snaplet::prepareFor(*located.library);
+    snaplet::Form1 window(*located.library);
+    window.show();
+    click(window.Image1);
+    QCOMPARE(desktop.calls, QStringList{"open http://upload.example/box/up.asp"});
 }
 
 QTEST_MAIN(TestSnapletWindow)
