@@ -5,6 +5,7 @@
 // temporary folder.
 
 #include "LumioRun.h"
+#include "SkinRects.h"
 #include "XUser.h"
 
 #include "common/ui/SkinLayout.h"
@@ -25,9 +26,7 @@ const skin::WindowSkin& CategorySkin = skin::snaplet::Form2;
 
 QPoint in(const XUser::Window& w, const skin::WindowSkin& skin, const char* name)
 {
-    if (const skin::Element* e = skin.element(name))
-        return w.rect.topLeft() + e->rect.center();
-    return w.rect.topLeft() + skin.field(name)->rect.center();
+    return w.rect.topLeft() + elementRect(skin, name).center();
 }
 
 } // namespace
