@@ -15,6 +15,8 @@
 #include "platform/Desktop.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 
@@ -127,10 +129,27 @@ bool browserEngineCanStart(bool runByRoot, const QString& disableSandbox, const 
     return chromiumFlags.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("--no-sandbox"));
 }
 
+QString installedModuleFolder()
+{
+    // Set by cmake/LumioInstall.cmake from the install layout.
+    return QStringLiteral(LUMIO_INSTALLED_MODULE_DIR);
+}
+
+QString toolPageModulePath(const QString& executableDir)
+{
+    // QLibrary adds the suffix when it loads; the existence checks need it spelled out.
+    const QString suffix = QStringLiteral(".so");
+    const QString beside = executableDir + QLatin1Char('/') + QLatin1String(ToolPageModuleName);
+    if (QFileInfo::exists(beside + suffix))
+        return beside;
+    const QString installed = QDir::cleanPath(executableDir + QLatin1Char('/') + installedModuleFolder()
+                                              + QLatin1Char('/') + QLatin1String(ToolPageModuleName));
+    return QFileInfo::exists(installed + suffix) ? installed : beside;
+}
+
 PanelCompanions* installCompanions(Form1& panel)
 {
-    const QString module = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ToolPageModuleName);
-    return new PanelCompanions(panel, moduleToolPages(module));
+    return new PanelCompanions(panel, moduleToolPages(toolPageModulePath(QCoreApplication::applicationDirPath())));
 }
 
 QString PanelCompanions::homeAddress() const

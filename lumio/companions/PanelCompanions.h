@@ -29,6 +29,13 @@ using ToolPageFactory = std::function<ToolPageHandle(QWidget* frame, const QStri
 
 // Tool pages from the module at `modulePath` (without its suffix), loaded at the first call.
 ToolPageFactory moduleToolPages(const QString& modulePath);
+// The tool-page module's folder of an installed program, relative to the executable's
+// ("../lib/<multiarch>/lumio"): an installed tree keeps modules out of the commands' folder.
+QString installedModuleFolder();
+// The tool-page module (path without its suffix) for a program in `executableDir`: beside the
+// executable (a build folder, a portable copy) first, else the installed folder; beside the
+// executable when neither has it, so that the load failure names the usual place.
+QString toolPageModulePath(const QString& executableDir);
 // Whether the browser engine can start in this process. Run by root it refuses its sandbox and
 // ends the whole program, unless the sandbox was switched off on purpose (the engine's own
 // QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS); the tools then

@@ -78,8 +78,7 @@ F_GG* F_GG::showAnnouncement()
 {
     static QPointer<F_GG> shown;
     if (!shown) {
-        const QString module = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ToolPageModuleName);
-        shown = new F_GG(moduleToolPages(module));
+        shown = new F_GG(moduleToolPages(toolPageModulePath(QCoreApplication::applicationDirPath())));
     }
     shown->show();
     return shown;
