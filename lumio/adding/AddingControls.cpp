@@ -2,6 +2,7 @@
 
 #include "common/controls/UButton.h"
 #include "common/controls/UsCmb.h"
+#include "common/intake/PicturePreview.h"
 #include "common/store/Library.h"
 #include "common/store/Listing.h"
 #include "common/store/Settings.h"
@@ -11,7 +12,40 @@
 #include "lumio/store/Program.h"
 #include "platform/Desktop.h"
 
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+
 namespace lumio {
+
+intake::PicturePreview* makePreview(QWidget* window, const skin::WindowSkin& skin)
+{
+    auto* preview = new intake::PicturePreview(window);
+    preview->setObjectName(QStringLiteral("Pic1"));
+    preview->setGeometry(skin.field("Pic1")->rect);
+    return preview;
+}
+
+QString choosePictureFile(QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(parent, adding::ChooseFileTitle, QString(), adding::PictureFilter);
+}
+
+void showPicture(QLineEdit* text, intake::PicturePreview* preview, const QString& path)
+{
+    text->setText(path);
+    text->setCursorPosition(0);
+    preview->LD_TP(path);
+}
+
+void showWaiting(const std::array<UButton*, 3>& buttons, QLabel* waitPanel, bool waiting)
+{
+    for (auto* button : buttons)
+        button->setEnabled(!waiting);
+    waitPanel->setVisible(waiting);
+    if (waiting)
+        waitPanel->raise();
+}
 
 void fillCategoryList(UsCmb* list, const QString& category)
 {

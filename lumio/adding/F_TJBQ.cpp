@@ -12,7 +12,6 @@
 #include "lumio/store/Program.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,22 +24,15 @@ namespace {
 // How long the done panel shows before the buttons come back.
 constexpr int DonePanelMs = 2000;
 
-QString chooseWithDesktopDialog(QWidget* parent)
-{
-    return QFileDialog::getOpenFileName(parent, adding::ChooseFileTitle, QString(), adding::PictureFilter);
-}
-
 } // namespace
 
 F_TJBQ::F_TJBQ(QWidget* owner, const QString& category)
     : SkinnedDialog(owner, skin::F_TJBQ)
-    , fileChooser(chooseWithDesktopDialog)
+    , fileChooser(choosePictureFile)
 {
     setWindowTitle(QString::fromUtf8(skin::F_TJBQ.title));
     const auto field = [this](const char* name) { return frame()->createField(*skin::F_TJBQ.field(name)); };
-    Pic1 = new intake::PicturePreview(this);
-    Pic1->setObjectName(QStringLiteral("Pic1"));
-    Pic1->setGeometry(skin::F_TJBQ.field("Pic1")->rect);
+    Pic1 = makePreview(this, skin::F_TJBQ);
     Text2 = static_cast<QLineEdit*>(field("Text2"));
     Text1 = static_cast<QLineEdit*>(field("Text1"));
     Text1->setReadOnly(true);
@@ -92,9 +84,7 @@ void F_TJBQ::startWithPicture(const QString& path)
 
 void F_TJBQ::setPicture(const QString& path)
 {
-    Text1->setText(path);
-    Text1->setCursorPosition(0);
-    Pic1->LD_TP(path);
+    showPicture(Text1, Pic1, path);
 }
 
 void F_TJBQ::ChooseImageFile()
@@ -119,9 +109,7 @@ void F_TJBQ::offerUpload(bool offered)
 
 void F_TJBQ::setWaiting(bool waiting)
 {
-    for (auto* button : {UButton1, UButton2, UButton3})
-        button->setEnabled(!waiting);
-    Pict2->setVisible(waiting);
+    showWaiting({UButton1, UButton2, UButton3}, Pict2, waiting);
 }
 
 void F_TJBQ::showDone()

@@ -46,9 +46,7 @@ Form8::Form8(QWidget* owner, const QString& category)
 {
     setWindowTitle(QString::fromUtf8(skin::Form8.title));
     const auto field = [this](const char* name) { return frame()->createField(*skin::Form8.field(name)); };
-    Pic1 = new intake::PicturePreview(this);
-    Pic1->setObjectName(QStringLiteral("Pic1"));
-    Pic1->setGeometry(skin::Form8.field("Pic1")->rect);
+    Pic1 = makePreview(this, skin::Form8);
     Text2 = static_cast<QLineEdit*>(field("Text2"));
     Text1 = static_cast<QLineEdit*>(field("Text1"));
     Text1->setReadOnly(true);
@@ -154,11 +152,7 @@ void Form8::cancelImport()
 
 void Form8::setWaiting(bool waiting)
 {
-    for (auto* button : {UButton1, UButton2, UButton3})
-        button->setEnabled(!waiting);
-    Pict2->setVisible(waiting);
-    if (waiting)
-        Pict2->raise();
+    showWaiting({UButton1, UButton2, UButton3}, Pict2, waiting);
 }
 
 void Form8::finishImport()

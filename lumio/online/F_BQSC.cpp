@@ -10,7 +10,6 @@
 #include "lumio/adding/AddingRules.h"
 #include "lumio/online/UploadRules.h"
 
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,23 +23,16 @@ namespace {
 // How long the done panel shows before the window closes.
 constexpr int DonePanelMs = 2000;
 
-QString chooseWithDesktopDialog(QWidget* parent)
-{
-    return QFileDialog::getOpenFileName(parent, adding::ChooseFileTitle, QString(), adding::PictureFilter);
-}
-
 } // namespace
 
 F_BQSC::F_BQSC(QWidget* owner)
     : SkinnedDialog(owner, skin::F_BQSC)
-    , fileChooser(chooseWithDesktopDialog)
+    , fileChooser(choosePictureFile)
     , m_uploader(new net::UploadPost(this))
 {
     setWindowTitle(QString::fromUtf8(skin::F_BQSC.title));
     const auto field = [this](const char* name) { return frame()->createField(*skin::F_BQSC.field(name)); };
-    Pic1 = new intake::PicturePreview(this);
-    Pic1->setObjectName(QStringLiteral("Pic1"));
-    Pic1->setGeometry(skin::F_BQSC.field("Pic1")->rect);
+    Pic1 = makePreview(this, skin::F_BQSC);
     Text2 = static_cast<QLineEdit*>(field("Text2"));
     Text1 = static_cast<QLineEdit*>(field("Text1"));
     Text1->setReadOnly(true);
@@ -77,9 +69,7 @@ F_BQSC::F_BQSC(QWidget* owner)
 
 void F_BQSC::setPicture(const QString& path)
 {
-    Text1->setText(path);
-    Text1->setCursorPosition(0);
-    Pic1->LD_TP(path);
+    showPicture(Text1, Pic1, path);
 }
 
 void F_BQSC::ChooseImageFile()
@@ -91,11 +81,7 @@ void F_BQSC::ChooseImageFile()
 
 void F_BQSC::setWaiting(bool waiting)
 {
-    for (auto* button : {UButton1, UButton2, UButton3})
-        button->setEnabled(!waiting);
-    Pict2->setVisible(waiting);
-    if (waiting)
-        Pict2->raise();
+    showWaiting({UButton1, UButton2, UButton3}, Pict2, waiting);
 }
 
 void F_BQSC::emptyFields()
