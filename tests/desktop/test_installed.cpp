@@ -7,11 +7,13 @@
 #include "XUser.h"
 #include "common/ui/SkinLayout.h"
 #include "lumio/companions/PanelCompanions.h"
+#include "lumio/companions/ToolBrowser.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -220,7 +222,9 @@ private slots:
         const QString usr = rootOf(tree) + "/usr";
         const QString module = lumio::toolPageModulePath(usr + "/bin");
         QCOMPARE(QDir::cleanPath(module), QDir::cleanPath(usr + "/" + LibDir + "/lumio/lumio-toolpage"));
-        QVERIFY(QFileInfo::exists(module + ".so"));
+        // Stripped for the package, it still exports what the program resolves.
+        QLibrary loaded(module);
+        QVERIFY2(loaded.resolve(lumio::MakeToolPageSymbol), qPrintable(loaded.errorString()));
 
         const QString entry = usr + "/share/applications/lumio.desktop";
         QCOMPARE(desktopValue(entry, "Desktop Entry", "Exec"), QString("Lumio %f"));
