@@ -5,14 +5,13 @@
 
 #include "../unit/PictureFixtures.h"
 #include "LumioRun.h"
-#include "SkinRects.h"
+#include "UserChoices.h"
 #include "XUser.h"
 
 #include "common/store/Settings.h"
 #include "common/ui/SkinLayout.h"
 
 #include <QFile>
-#include <QHash>
 #include <QtTest>
 
 using namespace lumio;
@@ -45,41 +44,14 @@ class TestUserPathsAdding : public QObject {
     }
     QPoint in(const XUser::Window& w, const skin::WindowSkin& skin, const char* name) const
     {
-        return w.rect.topLeft() + elementRect(skin, name).center();
+        return skinPoint(w, skin, name);
     }
     // Opens a window's category list and chooses its last entry on the keyboard.
     void chooseLastCategory(const XUser::Window& w, const skin::WindowSkin& skin)
     {
-        m_user.click(in(w, skin, "Cmb1"));
-        XUser::rest(300);
-        m_user.key("End");
-        m_user.key("Return");
-        XUser::rest(200);
+        chooseLastEntry(m_user, in(w, skin, "Cmb1"));
     }
-    // Types a path key by key, its punctuation included.
-    void typePath(const QString& path)
-    {
-        static const QHash<QChar, const char*> named = {{'/', "slash"}, {'.', "period"}, {'-', "minus"},
-                                                        {'_', "underscore"}, {' ', "space"}};
-        for (const QChar c : path) {
-            if (const char* name = named.value(c))
-                m_user.key(name);
-            else
-                m_user.key(QByteArray(1, c.toLatin1()).constData());
-        }
-    }
-    // Answers the desktop's file chooser by typing a path into its name field.
-    bool answerChooser(const QString& title, const QString& path)
-    {
-        const auto chooser = m_user.waitForWindow(m_run.window(title), 10000);
-        if (!chooser)
-            return false;
-        XUser::rest(500); // the chooser puts the focus into its name field once it is shown
-        typePath(path);
-        XUser::rest(300);
-        m_user.key("Return");
-        return m_user.waitUntilGone(m_run.window(title), 5000);
-    }
+    bool answerChooser(const QString& title, const QString& path) { return answerFileChooser(m_user, m_run, title, path); }
 
 private slots:
     void initTestCase()

@@ -6,7 +6,7 @@
 
 #include "../unit/PictureFixtures.h"
 #include "LumioRun.h"
-#include "SkinRects.h"
+#include "UserChoices.h"
 #include "XUser.h"
 
 #include "common/store/Settings.h"
@@ -44,7 +44,7 @@ class TestUserPathsUpload : public QObject {
     }
     QPoint in(const XUser::Window& w, const skin::WindowSkin& skin, const char* name) const
     {
-        return w.rect.topLeft() + elementRect(skin, name).center();
+        return skinPoint(w, skin, name);
     }
     void typeInto(const XUser::Window& w, const skin::WindowSkin& skin, const char* box, const QString& text)
     {
@@ -52,17 +52,11 @@ class TestUserPathsUpload : public QObject {
         XUser::rest(150);
         m_user.type(text);
     }
-    // Answers the desktop's file chooser by typing the picture's path into its name field.
+    // The browse button, and the picture's path typed into the desktop's file chooser.
     bool choosePicture(const XUser::Window& w, const skin::WindowSkin& skin)
     {
         m_user.click(in(w, skin, "UButton3"));
-        if (!m_user.waitForWindow(m_run.window(ChooserTitle), 10000))
-            return false;
-        XUser::rest(500); // the chooser puts the focus into its name field once it is shown
-        m_user.type(m_picture);
-        XUser::rest(300);
-        m_user.key("Return");
-        return m_user.waitUntilGone(m_run.window(ChooserTitle), 5000);
+        return answerFileChooser(m_user, m_run, ChooserTitle, m_picture);
     }
     // The program's message box is on the screen; Return closes it.
     bool acknowledgeMessage()
@@ -137,11 +131,7 @@ private slots:
         const auto add = m_user.waitForWindow(m_run.window(AddTitle, skin::F_TJBQ.size));
         QVERIFY(add);
         QVERIFY(choosePicture(*add, skin::F_TJBQ));
-        m_user.click(in(*add, skin::F_TJBQ, "Cmb1"));
-        XUser::rest(300);
-        m_user.key("End");
-        m_user.key("Return");
-        XUser::rest(200);
+        chooseLastEntry(m_user, in(*add, skin::F_TJBQ, "Cmb1"));
         m_user.click(in(*add, skin::F_TJBQ, "Chk1"));
         XUser::rest(200);
         m_user.click(in(*add, skin::F_TJBQ, "UButton1"));
