@@ -35,6 +35,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumio"));
     QApplication::setApplicationVersion(QStringLiteral(LUMIO_VERSION));
+    // The desktop's taskbar and window switcher match our windows to lumio.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumio"));
     // The tray keeps the program alive while the panel is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
     lumio::initSkinResources();

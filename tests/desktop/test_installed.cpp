@@ -248,6 +248,14 @@ private slots:
         }
     }
 
+    // Run from the build folder, the program still takes the module built beside it.
+    void build_folder_program_finds_the_module_beside_itself()
+    {
+        const QString built = QStringLiteral(LUMIO_BINARY_DIR) + "/lumio";
+        QCOMPARE(lumio::toolPageModulePath(built), built + "/lumio-toolpage");
+        QVERIFY(QFileInfo::exists(built + "/lumio-toolpage.so"));
+    }
+
     // The icons are real pictures at their sizes.
     void icons_have_their_sizes()
     {
