@@ -20,7 +20,6 @@ namespace {
 
 const QString AddTitle = QStringLiteral("添加表情");
 const QString ImportTitle = QStringLiteral("导入QQ表情");
-const QString EditTitle = QStringLiteral("编辑表情");
 
 } // namespace
 
@@ -106,15 +105,7 @@ private slots:
 
     void addAndImportFromTheEditingWindow()
     {
-        store::IniWrite("set", "TKWZ", "2"); // standalone: the panel shows at once
-        QVERIFY(m_run.start());
-        const qint64 pid = m_run.pid();
-        const auto panel = m_user.waitForWindow(
-            [pid](const XUser::Window& w) { return w.pid == pid && w.title == "Lumio" && w.rect.size() == skin::Form1.size; },
-            10000);
-        QVERIFY(panel);
-        m_user.click(in(*panel, skin::Form1, "Image15"));
-        const auto editor = m_user.waitForWindow(m_run.window(EditTitle, skin::Form3.size));
+        const auto editor = startWithEditingWindow(m_user, m_run);
         QVERIFY(editor);
 
         // The add window, its picture chosen in the desktop's file chooser.

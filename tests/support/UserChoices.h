@@ -6,6 +6,10 @@
 #include "SkinRects.h"
 #include "XUser.h"
 
+#include "common/store/Settings.h"
+
+#include <optional>
+
 // The centre of a skin element (or field) of a window on the screen.
 inline QPoint skinPoint(const XUser::Window& w, const lumio::skin::WindowSkin& skin, const char* name)
 {
@@ -32,4 +36,23 @@ inline void chooseLastEntry(XUser& user, QPoint at)
     user.key("End");
     user.key("Return");
     XUser::rest(200);
+}
+
+// Starts the program standalone (its panel shown at once) and opens the editing window with the
+// panel's edit button; the editing window, or nothing when a step failed.
+inline std::optional<XUser::Window> startWithEditingWindow(XUser& user, LumioRun& run)
+{
+    store::IniWrite("set", "TKWZ", "2");
+    if (!run.start())
+        return std::nullopt;
+    const qint64 pid = run.pid();
+    const auto panel = user.waitForWindow(
+        [pid](const XUser::Window& w) {
+            return w.pid == pid && w.title == "Lumio" && w.rect.size() == lumio::skin::Form1.size;
+        },
+        10000);
+    if (!panel)
+        return std::nullopt;
+    user.click(skinPoint(*panel, lumio::skin::Form1, "Image15"));
+    return user.waitForWindow(run.window(QStringLiteral("编辑表情"), lumio::skin::Form3.size));
 }
