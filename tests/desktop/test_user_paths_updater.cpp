@@ -28,7 +28,7 @@ const skin::WindowSkin& Updater = skin::reaplet::frmMain;
 QPoint elementCentre(const skin::WindowSkin& window, const char* name) { return window.element(name)->rect.center(); }
 QPoint fieldCentre(const skin::WindowSkin& window, const char* name) { return window.field(name)->rect.center(); }
 
-// Six pictures on three pages, one of them in a series.
+// Six pictures in five records, a page each; two of them in a series.
 const QByteArray Catalogue = "9001\t22\t2009-03-01\t早上好\t200903/u1.gif\n"
                              "9002\t27\t2009-03-02\t哈哈\t200903/u2.gif\n"
                              "9003\t27\t2009-03-03\t嘿嘿\t200903/u3.gif\n"
@@ -68,8 +68,11 @@ class TestUserPathsUpdater : public QObject {
     // button, OK or Yes) or Escape (No).
     bool answer(const char* key)
     {
-        if (!m_user.waitForWindow(messageBox(), 15000))
+        const auto box = m_user.waitForWindow(messageBox(), 15000);
+        if (!box)
             return false;
+        // The key goes where the focus is: wait until the box has it.
+        QTest::qWaitFor([&] { return m_user.focusWindow() == box->id; }, 3000);
         m_user.key(key);
         return m_user.waitUntilGone(messageBox());
     }
@@ -81,7 +84,8 @@ private slots:
         QVERIFY(m_user.ok());
         QString why;
         QVERIFY2(m_run.prepare(&why), qPrintable(why));
-        // A site of our own with a catalogue of new pictures, two a page, each request slow enough to close the window during an update.
+        // A site of our own with a catalogue of new pictures, a record a page, each request slow
+        // enough to close the window during an update.
         QDir().mkpath(m_siteContent.filePath(".site"));
         QFile catalogue(m_siteContent.filePath(".site/catalogue.txt"));
         QVERIFY(catalogue.open(QIODevice::WriteOnly));
@@ -99,7 +103,7 @@ private slots:
         page.close();
         // Not quiet: its request log tells which pages were fetched.
         m_site.start(QStringLiteral(LUMIO_SITE), {"--port", "0", "--exit-after", "900", "--content",
-                                                   m_siteContent.path(), "--page-size", "2", "--delay", "700"});
+                                                   m_siteContent.path(), "--page-size", "1", "--delay", "700"});
         QVERIFY(m_site.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return m_site.canReadLine() || m_site.waitForReadyRead(100); }, 10000));
         store::IniWrite("site", "SiteBase", QString::fromUtf8(m_site.readLine()).trimmed());
