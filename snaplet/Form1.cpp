@@ -197,8 +197,8 @@ void Form1::showEvent(QShowEvent* event)
 
 void Form1::done(int result)
 {
-    // The downloaded file goes whatever way the window closes.
-    Inet1->removeFile();
+    // The download goes whatever way the window closes, before anyone hears of the close.
+    Inet1->discard();
     QDialog::done(result);
 }
 

@@ -77,6 +77,17 @@ void PictureDownload::fail(const QString& reason)
     emit finished(false, reason);
 }
 
+void PictureDownload::discard()
+{
+    ++m_generation;
+    if (m_reply)
+        m_reply->abort();
+    m_reply = nullptr;
+    removeFile();
+    if (m_folder.isValid() && !m_folder.remove())
+        qCWarning(lcNet) << "temporary download folder cannot be removed:" << m_folder.path();
+}
+
 void PictureDownload::removeFile()
 {
     if (m_file.isEmpty())

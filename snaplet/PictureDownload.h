@@ -26,6 +26,9 @@ public:
     void start(const QUrl& address, const QString& name);
     // Removes the downloaded file (the folder goes with this object).
     void removeFile();
+    // Drops a running transfer and removes the file and the temporary folder: nothing more will
+    // be downloaded.
+    void discard();
 
     bool running() const { return m_reply != nullptr; }
     // The file the last download left, empty unless it succeeded.

@@ -53,6 +53,7 @@ void SnapletService::ImgURL(const QString& url)
     window->setAddress(url);
     ++m_windows;
     m_idle.stop();
+    // The reply comes once the window has closed, its download removed with it.
     connect(window, &QDialog::finished, this, [this, call](int) {
         QDBusConnection::sessionBus().send(call.createReply());
         if (--m_windows == 0)

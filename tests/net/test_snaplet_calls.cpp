@@ -150,7 +150,10 @@ void TestSnapletCalls::busCallAddsThePicture()
     QVERIFY2(call.out.contains("()"), qPrintable(call.out));
     QVERIFY2(call.out.contains("message: 添加表情图片完成。"), qPrintable(call.out));
     QCOMPARE(rowsIn("开心"), 1);
-    QCOMPARE(QDir(m_home->path()).entryList({"snaplet-*"}, QDir::Dirs), QStringList());
+    QStringList left;
+    for (const QFileInfo& folder : QDir(m_home->path()).entryInfoList({"snaplet-*"}, QDir::Dirs))
+        left << folder.fileName() + ":" + QDir(folder.filePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(',');
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
 }
 
 void TestSnapletCalls::busCallEncodes()

@@ -285,7 +285,9 @@ void TestSnapletWindow::everyCloseRemovesTheDownload()
     else
         click(window->findChild<lumio::UButton*>(how));
     QVERIFY(!window->isVisible());
+    // The file and its private folder go at the close, not later with the window object.
     QVERIFY(!QFile::exists(file));
+    QVERIFY(!QFileInfo::exists(QFileInfo(file).absolutePath()));
     QCOMPARE(rows().size(), how == "UButton1" ? 2 : 1);
 }
 
