@@ -5,6 +5,7 @@
 #include "common/store/Settings.h"
 #include "common/store/UpdaterLock.h"
 #include "common/ui/Skin.h"
+#include "platform/Session.h"
 #include "reaplet/UpdaterRules.h"
 #include "reaplet/frmMain.h"
 
@@ -13,6 +14,10 @@
 
 int main(int argc, char** argv)
 {
+    // A Wayland session with XWayland: run as an X11 client, as Lumio does, so that Lumio finds
+    // the running updater's window in X's window list.
+    if (const QByteArray forced = platform::platformToForce([](const char* n) { return qgetenv(n); }); !forced.isEmpty())
+        qputenv("QT_QPA_PLATFORM", forced);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reaplet"));
     lumio::initSkinResources();
