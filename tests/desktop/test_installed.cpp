@@ -35,7 +35,7 @@ QString packageFile()
     const QStringList debs = QDir(TestDir + "/deb").entryList({"lumio_*.deb"}, QDir::Files);
     return debs.size() == 1 ? TestDir + "/deb/" + debs.first() : QString();
 }
-// The package unpacked as dpkg -x does it; made by the first test that needs it.
+// The package unpacked as dpkg -x does it, afresh for each run of the test.
 QString unpackedRoot() { return TestDir + "/deb-root"; }
 
 // Every file an installation holds, relative to the root; nothing else belongs there.
@@ -147,17 +147,7 @@ class TestInstalled : public QObject {
         return m_program->waitForStarted();
     }
 
-    // The root of the unpacked package, unpacked on first use.
-    QString unpacked()
-    {
-        if (!QFileInfo::exists(unpackedRoot() + "/usr/bin/Lumio")) {
-            QDir(unpackedRoot()).removeRecursively();
-            const Ran x = run("dpkg", {"-x", packageFile(), unpackedRoot()});
-            if (x.exitCode != 0)
-                qWarning("dpkg -x failed: %s", x.out.constData());
-        }
-        return unpackedRoot();
-    }
+    QString unpacked() const { return unpackedRoot(); }
 
     QString rootOf(const QByteArray& tree) { return tree == "prefix" ? prefixRoot() : unpacked(); }
 
@@ -166,6 +156,9 @@ private slots:
     {
         QVERIFY2(QFileInfo::exists(prefixRoot() + "/usr/bin/Lumio"), "the install fixture left no tree");
         QVERIFY2(!packageFile().isEmpty(), "the package fixture left no package");
+        QDir(unpackedRoot()).removeRecursively();
+        const Ran x = run("dpkg", {"-x", packageFile(), unpackedRoot()});
+        QVERIFY2(x.exitCode == 0, x.out.constData());
     }
 
     void init() { m_home = std::make_unique<QTemporaryDir>(); }
@@ -289,6 +282,31 @@ private slots:
         // desktop-file-validate says nothing when all is well; hints and warnings count as faults.
         if (validator == "desktop-file-validate")
             QVERIFY2(v.out.trimmed().isEmpty(), v.out.constData());
+    }
+
+    // The man pages are read by man as written: groff finds nothing to warn about, and each
+    // page names its command.
+    void man_pages_render_without_warnings_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"Lumio", "Reaplet", "lumio-cli", "snaplet"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+    void man_pages_render_without_warnings()
+    {
+        QFETCH(QString, command);
+        QProcess unzip;
+        QProcess groff;
+        unzip.setStandardOutputProcess(&groff);
+        groff.setProcessChannelMode(QProcess::MergedChannels);
+        unzip.start("gzip", {"-dc", unpacked() + "/usr/share/man/man1/" + command + ".1.gz"});
+        groff.start("groff", {"-man", "-Tutf8", "-ww"});
+        QVERIFY(unzip.waitForFinished() && groff.waitForFinished());
+        QCOMPARE(unzip.exitCode(), 0);
+        QCOMPARE(groff.exitCode(), 0);
+        const QString page = QString::fromUtf8(groff.readAll());
+        QVERIFY2(!page.contains("warning:"), qPrintable(page));
+        QVERIFY2(page.contains(command + " ‐ ") || page.contains(command + " - "), qPrintable(page.left(400)));
     }
 
     void lintian_reports_no_error()
