@@ -234,12 +234,25 @@ private slots:
         }
     }
 
-    // A page that holds no upload form ends the wait as a failure.
-    void pageWithoutTheForm()
+    // Upload pages the windows cannot use end the wait as a failure.
+    void unusablePages_data()
     {
-        const QString base = m_address["judge"] + "elsewhere/";
-        WriteFile(m_contents["judge"]->path() + "/elsewhere/box/upload/index.asp", "<html><body>维护中</body></html>");
-        store::IniWrite("site", "SiteBase", base);
+        QTest::addColumn<QString>("folder"); // where the page stands on the site
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("no form") << "p1/" << QByteArray("<html><body>维护中</body></html>");
+        // The post is answered 404: only a 2xx reply counts.
+        QTest::newRow("the form posts to a missing page")
+            << "p2/"
+            << QByteArray("<form action=\"/nowhere.asp\" method=post enctype=multipart/form-data>"
+                          "<input type=file name=f><input name=file2><input type=submit></form>");
+    }
+    void unusablePages()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, page);
+        WriteFile(m_contents["judge"]->path() + "/" + folder + "box/upload/index.asp", page);
+        store::IniWrite("site", "SiteBase", m_address["judge"] + folder);
+        const int before = received("judge").size();
         F_BQSC w(nullptr);
         w.show();
         w.setPicture(picture("gif"));
@@ -249,6 +262,7 @@ private slots:
         QVERIFY(w.Pict2->isVisible());
         QTRY_VERIFY(!w.Pict2->isVisible());
         QCOMPARE(m_recorded.texts, QStringList{adding::UploadFailedText});
+        QCOMPARE(received("judge").size(), before);
     }
 };
 
