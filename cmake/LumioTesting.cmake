@@ -12,7 +12,11 @@ function(lumio_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
-  set(env "LUMIO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "LUMIO_BINARY_DIR=${CMAKE_BINARY_DIR}" ${T_ENV})
+  # Each test has a home of its own under the build folder: what a test's process writes through
+  # the desktop's folders (the library's location record, settings) never reaches the user's.
+  set(home "${CMAKE_BINARY_DIR}/test-homes/${name}")
+  set(env "LUMIO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "LUMIO_BINARY_DIR=${CMAKE_BINARY_DIR}"
+          "XDG_CONFIG_HOME=${home}/config" "XDG_DATA_HOME=${home}/data" "XDG_CACHE_HOME=${home}/cache" ${T_ENV})
   set(fixtures ${T_FIXTURES})
   if(T_LABEL STREQUAL "widget" OR T_LABEL STREQUAL "web")
     list(APPEND env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1"
