@@ -9,6 +9,8 @@
 // The library is built once and kept beside the program (the folder bench_editing.library, with the
 // thumbnails of the pages shown); delete the folder to build it again.
 
+#include "BulkLibrary.h"
+
 #include "common/store/Library.h"
 #include "common/store/Listing.h"
 #include "common/controls/UsCmb.h"
@@ -53,14 +55,8 @@ void buildLibrary()
 {
     QDir(folder()).removeRecursively();
     QDir().mkpath(folder() + "mFACE/200903");
-    store::shutdownLibrary();
-    std::optional<store::LibraryScope> library(std::in_place, libraryPath());
-    if (!*library)
-        throw std::runtime_error("cannot create the benchmark library");
-    auto& db = library->db();
-    // Rows first, the search index afterwards in one pass: reopening the file builds it.
-    db.exec("DROP TRIGGER TX_SM_AI; DROP TRIGGER TX_SM_AD; DROP TRIGGER TX_SM_AU;"
-            "DROP TABLE TX_SM3; DROP TABLE TX_SM1; PRAGMA synchronous=OFF;");
+    bench::BulkLibrary library(libraryPath(), LibraryFormat);
+    auto& db = library.db();
     {
         SQLite::Transaction tx(db);
         SQLite::Statement fl(db, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,?)");
@@ -103,15 +99,7 @@ void buildLibrary()
                 throw std::runtime_error("cannot write a thumbnail");
         }
     }
-    library.reset();
-    store::shutdownLibrary();
-    library.emplace(libraryPath());
-    if (!*library)
-        throw std::runtime_error("cannot index the benchmark library");
-    library->db().exec("PRAGMA user_version=" + std::to_string(1000 + LibraryFormat));
-    library->db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    library.reset();
-    store::shutdownLibrary();
+    library.finish();
 }
 
 // Opens the cached library, building it when missing or of another format, and holds it for the run.
@@ -120,12 +108,7 @@ void openLibrary()
     static std::optional<store::LibraryScope> held;
     if (held)
         return;
-    bool usable = false;
-    if (QFileInfo::exists(libraryPath())) {
-        SQLite::Database probe(libraryPath().toStdString(), SQLite::OPEN_READONLY);
-        usable = probe.execAndGet("PRAGMA user_version").getInt() == 1000 + LibraryFormat;
-    }
-    if (!usable) {
+    if (!bench::bulkLibraryUsable(libraryPath(), LibraryFormat)) {
         std::fprintf(stderr, "building the 1,000,000-row library (once)...\n");
         buildLibrary();
     }

@@ -9,6 +9,8 @@
 // The library is built once and kept beside the program (bench_feed_import.db); each run works on
 // a copy. The site is started from the build tree with --feed-items.
 
+#include "BulkLibrary.h"
+
 #include "common/net/FeedReply.h"
 #include "common/store/FeedImport.h"
 #include "common/store/Library.h"
@@ -45,17 +47,8 @@ QString benchFile(const char* name) { return QFileInfo(QCoreApplication::applica
 // import left them: web addresses under the store, picture ids above the generated feed's.
 void buildLibrary(const QString& path)
 {
-    const QString building = path + ".building";
-    for (const QString& f : {building, building + "-wal", building + "-shm"})
-        QFile::remove(f);
-    store::shutdownLibrary();
-    std::optional<store::LibraryScope> library(std::in_place, building);
-    if (!*library)
-        throw std::runtime_error("cannot create the benchmark library");
-    auto& db = library->db();
-    // Rows first, search index afterwards in one pass: reopening the file rebuilds it.
-    db.exec("DROP TRIGGER TX_SM_AI; DROP TRIGGER TX_SM_AD; DROP TRIGGER TX_SM_AU;"
-            "DROP TABLE TX_SM3; DROP TABLE TX_SM1; PRAGMA synchronous=OFF;");
+    bench::BulkLibrary library(path, LibraryFormat);
+    auto& db = library.db();
     {
         SQLite::Transaction tx(db);
         SQLite::Statement fl(db, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,?)");
@@ -100,30 +93,14 @@ void buildLibrary(const QString& path)
         }
         tx.commit();
     }
-    library.reset();
-    store::shutdownLibrary();
-    library.emplace(building);
-    if (!*library)
-        throw std::runtime_error("cannot index the benchmark library");
-    library->db().exec("PRAGMA user_version=" + std::to_string(1000 + LibraryFormat));
-    library->db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    library.reset();
-    store::shutdownLibrary();
-    QFile::remove(path);
-    if (!QFile::rename(building, path))
-        throw std::runtime_error("cannot keep the benchmark library");
+    library.finish();
 }
 
 const QString& baseLibrary()
 {
     static const QString path = [] {
         const QString file = benchFile("bench_feed_import.db");
-        bool usable = false;
-        if (QFileInfo::exists(file)) {
-            SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
-            usable = db.execAndGet("PRAGMA user_version").getInt() == 1000 + LibraryFormat;
-        }
-        if (!usable) {
+        if (!bench::bulkLibraryUsable(file, LibraryFormat)) {
             std::fprintf(stderr, "building the 1,000,000-row library once (bench_feed_import.db)...\n");
             buildLibrary(file);
         }

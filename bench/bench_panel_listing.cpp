@@ -12,6 +12,8 @@
 // The library is built once and kept beside the program (bench_panel_listing.db); delete the file
 // to build it again.
 
+#include "BulkLibrary.h"
+
 #include "common/store/Library.h"
 #include "common/store/Listing.h"
 #include "common/store/SearchIndex.h"
@@ -86,17 +88,8 @@ QString libraryPath()
 
 void buildLibrary(const QString& path, const Vocabulary& vocabulary)
 {
-    const QString building = path + ".building";
-    for (const QString& f : {building, building + "-wal", building + "-shm"})
-        QFile::remove(f);
-    store::shutdownLibrary();
-    std::optional<store::LibraryScope> library(std::in_place, building);
-    if (!*library)
-        throw std::runtime_error("cannot create the benchmark library");
-    auto& db = library->db();
-    // Rows first, search index afterwards in one pass: reopening the file rebuilds it.
-    db.exec("DROP TRIGGER TX_SM_AI; DROP TRIGGER TX_SM_AD; DROP TRIGGER TX_SM_AU;"
-            "DROP TABLE TX_SM3; DROP TABLE TX_SM1; PRAGMA synchronous=OFF;");
+    bench::BulkLibrary library(path, LibraryFormat);
+    auto& db = library.db();
     QRandomGenerator rng(7);
     {
         SQLite::Transaction tx(db);
@@ -130,17 +123,7 @@ void buildLibrary(const QString& path, const Vocabulary& vocabulary)
         }
         tx.commit();
     }
-    library.reset();
-    store::shutdownLibrary();
-    library.emplace(building);
-    if (!*library)
-        throw std::runtime_error("cannot index the benchmark library");
-    library->db().exec("PRAGMA user_version=" + std::to_string(1000 + LibraryFormat));
-    library->db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    library.reset();
-    store::shutdownLibrary();
-    QFile::remove(path);
-    QFile::rename(building, path);
+    library.finish();
 }
 
 const Vocabulary& vocabulary()
@@ -157,12 +140,7 @@ void openLibrary()
     if (held)
         return;
     const QString path = libraryPath();
-    bool usable = false;
-    if (QFileInfo::exists(path)) {
-        SQLite::Database probe(path.toStdString(), SQLite::OPEN_READONLY);
-        usable = probe.execAndGet("PRAGMA user_version").getInt() == 1000 + LibraryFormat;
-    }
-    if (!usable) {
+    if (!bench::bulkLibraryUsable(path, LibraryFormat)) {
         std::fprintf(stderr, "building the 1,000,000-row library (once)...\n");
         buildLibrary(path, vocabulary());
     }
@@ -272,12 +250,14 @@ BENCHMARK(BM_CategoryPageWalk)->ArgName("page")->Arg(0)->Arg(1)->Arg(2)->Unit(be
 BENCHMARK(BM_Search)->ArgName("chars")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchLikeScan)->ArgName("chars")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// The measured panel; it goes before the application object does.
+std::unique_ptr<lumio::Form1> measuredPanel;
+
 // A panel showing the big category, with every thumbnail of the measured pages on disk.
 lumio::Form1& panelOnBigCategory()
 {
-    static std::unique_ptr<lumio::Form1> panel;
-    if (panel)
-        return *panel;
+    if (measuredPanel)
+        return *measuredPanel;
     openLibrary();
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_panel_folder/");
     QImage thumbnail(39, 39, QImage::Format_RGB32);
@@ -294,11 +274,11 @@ lumio::Form1& panelOnBigCategory()
     }
     lumio::program().AppFolder = folder;
     lumio::program().LibraryPath = libraryPath();
-    panel = std::make_unique<lumio::Form1>();
-    panel->loadPanel();
-    panel->listing().ShowCategory(BigCategory);
-    panel->show();
-    return *panel;
+    measuredPanel = std::make_unique<lumio::Form1>();
+    measuredPanel->loadPanel();
+    measuredPanel->listing().ShowCategory(BigCategory);
+    measuredPanel->show();
+    return *measuredPanel;
 }
 
 // The page switch as the user causes it: the selector's text set, the page loaded and painted.
@@ -418,6 +398,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    measuredPanel.reset();
     store::shutdownLibrary();
     return 0;
 }
