@@ -44,7 +44,7 @@ const QString BigCategory = QStringLiteral("大类");     // shown when the wind
 const QString DeleteCategory = QStringLiteral("删除类"); // where the selections are deleted
 constexpr int Selection = 54;
 // Bump when the generated content changes, so that an older cached file is not used.
-constexpr int LibraryFormat = 1;
+constexpr int LibraryFormat = 2; // 2: the schema's indexes on the file paths
 // Pages of the big category whose thumbnails exist on disk.
 constexpr int PagesWithThumbnails = 2;
 

@@ -98,6 +98,7 @@ void createSchema(SQLite::Database& db)
         CREATE INDEX IF NOT EXISTS TX_TPID ON TX(TPID);
         CREATE INDEX IF NOT EXISTS TSZF_FL_ID ON TSZF(FL, ID);
         CREATE INDEX IF NOT EXISTS TX_YTLJ ON TX(YTLJ);
+        CREATE INDEX IF NOT EXISTS TX_LJ ON TX(LJ);
         CREATE INDEX IF NOT EXISTS TX_FL_SLTLJ ON TX(FL, SLTLJ) WHERE SLTLJ IS NOT NULL;
     )sql");
     // Also the upgrade of a version-1 file: its rows are indexed when the search index is made.

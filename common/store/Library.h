@@ -23,8 +23,9 @@ inline const QString SeriesCategory = QStringLiteral("系列");
 inline constexpr const char* SeriesRows = "FL='系列'";
 // The schema this code writes; PRAGMA user_version holds it. 3: the series index covers the
 // series category only. 4: a new picture's free name is one range of an index on the picture
-// paths (TX_YTLJ), and the feed finds what it already imported by category and site path
-// (TX_FL_SLTLJ) — neither scans the table. Neither holds XH, so reordering does not maintain them.
+// paths (TX_YTLJ), a delete asks whether another row still uses a picture or thumbnail file
+// through it and TX_LJ, and the feed finds what it already imported by category and site path
+// (TX_FL_SLTLJ) — none of them scans the table. None holds XH, so reordering does not maintain them.
 constexpr int SchemaVersion = 4;
 // Milliseconds a statement waits for another program's write lock before failing.
 constexpr int BusyTimeoutMs = 5000;

@@ -76,7 +76,7 @@ private slots:
         {
             const store::LibraryScope library(path());
             QVERIFY(library);
-            QCOMPARE(indexes(), QStringList({"TX_FL_SLTLJ", "TX_FL_XH", "TX_SERIES_XLMC_XH", "TX_TPID", "TX_YTLJ"}));
+            QCOMPARE(indexes(), QStringList({"TX_FL_SLTLJ", "TX_FL_XH", "TX_LJ", "TX_SERIES_XLMC_XH", "TX_TPID", "TX_YTLJ"}));
             QCOMPARE(library.db().execAndGet("PRAGMA user_version").getInt(), store::SchemaVersion);
             QCOMPARE(store::countSeries(), 2);
             QCOMPARE(store::countSeriesMembers(QStringLiteral("甲")), 2);
@@ -87,7 +87,7 @@ private slots:
         store::shutdownLibrary();
         const store::LibraryScope again(path());
         QVERIFY(again);
-        QCOMPARE(indexes(), QStringList({"TX_FL_SLTLJ", "TX_FL_XH", "TX_SERIES_XLMC_XH", "TX_TPID", "TX_YTLJ"}));
+        QCOMPARE(indexes(), QStringList({"TX_FL_SLTLJ", "TX_FL_XH", "TX_LJ", "TX_SERIES_XLMC_XH", "TX_TPID", "TX_YTLJ"}));
     }
 
     void seriesStatementsUseTheSeriesIndex()
