@@ -119,7 +119,6 @@ Form3::Form3(QWidget* parent) : QWidget(parent)
     // A category added from any window (here, the add window, the import) joins the list.
     connect(&categoryNotifier(), &CategoryNotifier::categoryAdded, this, [this](const QString& name) {
         List1->addItem(name);
-        emit libraryChanged();
     });
 
     m_page = std::make_unique<GridPage>(m_pageSelector, m_grid, m_thumbnails);
@@ -188,7 +187,6 @@ void Form3::Q_BQS()
 void Form3::changed()
 {
     Q_BQS();
-    emit libraryChanged();
 }
 
 // ---- the category list ---------------------------------------------------------------------
@@ -242,7 +240,6 @@ void Form3::deleteCategory()
     m_listing->clearPage();
     m_grid->clearPictures();
     m_preview->hideAll();
-    emit libraryChanged();
 }
 
 void Form3::moveCategory(bool up)
@@ -264,7 +261,6 @@ void Form3::moveCategory(bool up)
     }
     // Choosing the entry that now holds the moved category shows it from its first page.
     List1->setCurrentRow(other);
-    emit libraryChanged();
 }
 
 // ---- the other windows ---------------------------------------------------------------------
@@ -420,7 +416,6 @@ void Form3::itemCommand(ItemCommand command)
         if (const auto follow = m_arranging->moveByOne(cell, command == ItemCommand::MoveForward)) {
             if (!m_page->followMove(EditItems(), *follow))
                 Q_BQS();
-            emit libraryChanged();
         }
         break;
     case ItemCommand::MoveTo: {

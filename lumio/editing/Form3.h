@@ -95,10 +95,6 @@ public:
     // and the page kept where it still exists.
     void Q_BQS();
 
-signals:
-    // The library changed through this window (the panel shows it at its next page load).
-    void libraryChanged();
-
 protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;

@@ -71,19 +71,6 @@ bool recordVersionIfEmpty(const QString& versionText)
     return true;
 }
 
-} // namespace lumio
-
-#include "platform/Desktop.h"
-
-namespace lumio {
-bool toggleAutoStart(AppSettings& settings, const QString& programPath)
-{
-    settings.XTQD = settings.XTQD == 0 ? 1 : 0;
-    store::IniWrite(QStringLiteral("set"), QStringLiteral("XTQD"), QString::number(settings.XTQD));
-    const bool ticked = settings.XTQD != 0;
-    platform::desktop().setAutoStart(ticked, programPath);
-    return ticked;
-}
 QList<QPair<QByteArray, QByteArray>> softwareRenderingEnvironment(const std::function<QByteArray(const char*)>& current)
 {
     QList<QPair<QByteArray, QByteArray>> out;

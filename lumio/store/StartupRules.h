@@ -66,8 +66,3 @@ bool recordVersionIfEmpty(const QString& versionText);
 
 } // namespace lumio
 
-namespace lumio {
-// The tray's auto-start switch: flips XTQD, writes it, then creates or removes the autostart entry.
-// Returns whether auto-start is now on (the menu tick).
-bool toggleAutoStart(AppSettings& settings, const QString& programPath);
-} // namespace lumio

@@ -3,7 +3,6 @@
 #include "common/store/Settings.h"
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
-#include "platform/xdg/XdgDesktop.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -185,28 +184,6 @@ private slots:
         QCOMPARE(running.ExcludedTitles, lumio::BuiltInExcludedTitles);
         const lumio::AppSettings next = lumio::loadAppSettings();
         QCOMPARE(next.ExcludedTitles, lumio::BuiltInExcludedTitles + ",群公告,讨论组");
-    }
-
-    void autoStartToggledTwice()
-    {
-        platform::XdgDesktop desktop;
-        platform::setDesktop(&desktop);
-        lumio::AppSettings s;
-        const QString program = "/opt/my lumio/Lumio";
-        QVERIFY(!desktop.autoStartEnabled());
-
-        QCOMPARE(lumio::toggleAutoStart(s, program), true);
-        QCOMPARE(IniRead("set", "XTQD"), QStringLiteral("1"));
-        QVERIFY(desktop.autoStartEnabled());
-        QFile entry(platform::XdgDesktop::autoStartFile());
-        QVERIFY(entry.open(QIODevice::ReadOnly));
-        QVERIFY(entry.readAll().contains("Exec=\"/opt/my lumio/Lumio\""));
-
-        QCOMPARE(lumio::toggleAutoStart(s, program), false);
-        QCOMPARE(s.XTQD, qint16(0));
-        QCOMPARE(IniRead("set", "XTQD"), QStringLiteral("0"));
-        QVERIFY(!desktop.autoStartEnabled());
-        platform::setDesktop(nullptr);
     }
 
     void siteAddressesHaveDefaults()
