@@ -12,6 +12,7 @@
 #include "BulkLibrary.h"
 
 #include "common/store/Library.h"
+#include "common/store/Positions.h"
 #include "common/store/Listing.h"
 #include "common/controls/UsCmb.h"
 #include "lumio/editing/Form3.h"
@@ -44,7 +45,7 @@ const QString BigCategory = QStringLiteral("大类");     // shown when the wind
 const QString DeleteCategory = QStringLiteral("删除类"); // where the selections are deleted
 constexpr int Selection = 54;
 // Bump when the generated content changes, so that an older cached file is not used.
-constexpr int LibraryFormat = 2; // 2: the schema's indexes on the file paths
+constexpr int LibraryFormat = 3; // 2: the schema's indexes on the file paths; 3: position blocks
 // Pages of the big category whose thumbnails exist on disk.
 constexpr int PagesWithThumbnails = 2;
 
@@ -60,7 +61,7 @@ void buildLibrary()
     {
         SQLite::Transaction tx(db);
         SQLite::Statement fl(db, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,?)");
-        SQLite::Statement q(db, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ) VALUES(?,?,?,?,?,NULL,'',0,1)");
+        SQLite::Statement q(db, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,XHY) VALUES(?,?,?,?,?,NULL,'',0,1,?)");
         QStringList names{store::SeriesCategory, BigCategory, DeleteCategory};
         for (int c = 1; c <= OtherCategories; ++c)
             names << QStringLiteral("分类%1").arg(c);
@@ -80,6 +81,7 @@ void buildLibrary()
                 q.bind(3, xh);
                 q.bind(4, "mFACE\\" + file);
                 q.bind(5, "FACE\\" + file);
+                q.bind(6, static_cast<int64_t>(store::positionBlock(xh)));
                 q.exec();
             }
         }

@@ -14,6 +14,7 @@
 #include "common/net/FeedReply.h"
 #include "common/store/FeedImport.h"
 #include "common/store/Library.h"
+#include "common/store/Positions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,7 @@ constexpr int FeedItems = 100'000;
 constexpr int ItemsPerPage = 30;
 constexpr int OldWayItems = 200;
 // Bump when the generated content changes, so that an older cached file is not used.
-constexpr int LibraryFormat = 2; // 2: the schema with the feed's lookup index
+constexpr int LibraryFormat = 3; // 2: the schema with the feed's lookup index; 3: position blocks
 const char* const AccessCode = "200903251237";
 
 QString benchFile(const char* name) { return QFileInfo(QCoreApplication::applicationDirPath() + "/" + name).absoluteFilePath(); }
@@ -62,7 +63,7 @@ void buildLibrary(const QString& path)
         fl.bind(1, store::SeriesCategory.toStdString());
         fl.bind(2, 29);
         fl.exec();
-        SQLite::Statement q(db, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID) VALUES(?,?,?,?,?,?,?,?,1,?)");
+        SQLite::Statement q(db, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID,XHY) VALUES(?,?,?,?,?,?,?,?,1,?,?)");
         std::vector<int> nextXH(29, 1);
         int seriesXH = 0;
         for (int row = 0; row < LibraryRows; ++row) {
@@ -77,10 +78,12 @@ void buildLibrary(const QString& path)
                 // Series of 20 pictures each.
                 const int s = seriesXH / 20;
                 q.bind(3, seriesXH % 20 + 1);
+                q.bind(10, static_cast<int64_t>(store::positionBlock(seriesXH % 20 + 1)));
                 q.bind(7, "旧系列" + std::to_string(s));
                 q.bind(8, s + 1);
                 ++seriesXH;
             } else {
+                q.bind(10, static_cast<int64_t>(store::positionBlock(nextXH[c])));
                 q.bind(3, nextXH[c]++);
                 q.bind(7);
                 q.bind(8);

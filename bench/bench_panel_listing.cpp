@@ -15,6 +15,7 @@
 #include "BulkLibrary.h"
 
 #include "common/store/Library.h"
+#include "common/store/Positions.h"
 #include "common/store/Listing.h"
 #include "common/store/SearchIndex.h"
 
@@ -47,7 +48,7 @@ constexpr int BigCategoryRows = 100'000;
 constexpr int OtherCategories = 90; // 10,000 rows each
 const QString BigCategory = QStringLiteral("大类");
 // Bump when the generated content changes, so that an older cached file is not used.
-constexpr int LibraryFormat = 1;
+constexpr int LibraryFormat = 2; // 2: position blocks
 
 // Descriptions are 1 to 3 words of a vocabulary of 2,000 words of 2 or 3 characters drawn from
 // 600 common characters: a single character then matches about 1% of the rows, a word about 0.1%.
@@ -97,7 +98,7 @@ void buildLibrary(const QString& path, const Vocabulary& vocabulary)
         fl.bind(1, store::SeriesCategory.toStdString());
         fl.bind(2, 1);
         fl.exec();
-        SQLite::Statement q(db, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ) VALUES(?,?,?,?,?,NULL,'',0,1)");
+        SQLite::Statement q(db, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,XHY) VALUES(?,?,?,?,?,NULL,'',0,1,?)");
         int row = 0;
         for (int c = 0; c <= OtherCategories; ++c) {
             const QString name = c == 0 ? BigCategory : QStringLiteral("分类%1").arg(c);
@@ -118,6 +119,7 @@ void buildLibrary(const QString& path, const Vocabulary& vocabulary)
                 q.bind(3, xh);
                 q.bind(4, "mFACE\\" + file);
                 q.bind(5, "FACE\\" + file);
+                q.bind(6, static_cast<int64_t>(store::positionBlock(xh)));
                 q.exec();
             }
         }

@@ -2,6 +2,7 @@
 
 #include "common/log/Log.h"
 #include "common/store/Library.h"
+#include "common/store/Positions.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -454,10 +455,7 @@ void removeStaleTemporaries(const QString& appFolder, const QString& month)
 int NextOrderNumber(SQLite::Database& db, const QString& category)
 {
     try {
-        SQLite::Statement q(db, "SELECT MAX(XH) FROM TX WHERE FL=?");
-        q.bind(1, category.toStdString());
-        if (q.executeStep() && !q.getColumn(0).isNull())
-            return q.getColumn(0).getInt() + 1;
+        return static_cast<int>(store::lastPosition(db, store::categoryList(category.toStdString()))) + 1;
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "last position of category" << category << "not read, using 1:" << e.what();
     }
@@ -517,12 +515,13 @@ AddResult placePicture(SQLite::Database& db, const QString& appFolder, const Pre
     const QString picturePath = pictureDir + QLatin1Char('/') + name;
     const QString thumbnailPath = thumbnailDir + QLatin1Char('/') + name;
     try {
-        SQLite::Statement ins(db, "INSERT INTO TX(FL,SM,XH,BCBZ,LJ,YTLJ) VALUES(?,?,?,1,?,?)");
+        SQLite::Statement ins(db, "INSERT INTO TX(FL,SM,XH,XHY,BCBZ,LJ,YTLJ) VALUES(?,?,?,?,1,?,?)");
         ins.bind(1, category.toStdString());
         ins.bind(2, description.toStdString());
         ins.bind(3, order);
-        ins.bind(4, QStringLiteral("mFACE\\%1\\%2").arg(month, name).toStdString());
-        ins.bind(5, QStringLiteral("FACE\\%1\\%2").arg(month, name).toStdString());
+        ins.bind(4, static_cast<int64_t>(store::positionBlock(order)));
+        ins.bind(5, QStringLiteral("mFACE\\%1\\%2").arg(month, name).toStdString());
+        ins.bind(6, QStringLiteral("FACE\\%1\\%2").arg(month, name).toStdString());
         ins.exec();
         result.id = db.getLastInsertRowid();
     } catch (const std::exception& e) {

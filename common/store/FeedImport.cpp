@@ -2,6 +2,7 @@
 
 #include "common/log/Log.h"
 #include "common/store/Library.h"
+#include "common/store/Positions.h"
 #include "common/store/LibraryPaths.h"
 
 #include <QSet>
@@ -233,9 +234,9 @@ void FeedImporter::insertRows(const std::vector<Pending>& rows)
         const std::size_t count = std::min(MaxRowsAStatement, rows.size() - first);
         auto& kept = m_inserts[count];
         if (!kept) {
-            std::string sql = "INSERT INTO TX(SM,XH,FL,LJ,BCBZ,SLTLJ,TPID,YTLJ,XLMC,XLXH) VALUES";
+            std::string sql = "INSERT INTO TX(SM,XH,XHY,FL,LJ,BCBZ,SLTLJ,TPID,YTLJ,XLMC,XLXH) VALUES";
             for (std::size_t i = 0; i < count; ++i)
-                sql += i ? ",(?,?,?,?,1,?,?,?,?,?)" : "(?,?,?,?,1,?,?,?,?,?)";
+                sql += i ? ",(?,?,?,?,?,1,?,?,?,?,?)" : "(?,?,?,?,?,1,?,?,?,?,?)";
             kept = std::make_unique<SQLite::Statement>(m_db, sql);
         }
         SQLite::Statement& insert = statement(kept, nullptr);
@@ -245,6 +246,7 @@ void FeedImporter::insertRows(const std::vector<Pending>& rows)
             const net::FeedRow& row = p.row;
             insert.bind(++n, u8(row.description));
             insert.bind(++n, static_cast<int64_t>(p.XH));
+            insert.bind(++n, static_cast<int64_t>(positionBlock(p.XH)));
             insert.bind(++n, u8(row.category));
             insert.bind(++n, u8(row.LJ));
             insert.bind(++n, u8(row.SLTLJ));
@@ -292,10 +294,7 @@ long long& FeedImporter::nextPosition(const QString& category)
     auto found = m_nextXH.find(category);
     if (found != m_nextXH.end())
         return *found;
-    SQLite::Statement q(m_db, "SELECT MAX(XH) FROM TX WHERE FL=?");
-    q.bind(1, u8(category));
-    const long long last = q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getInt64() : 0;
-    return *m_nextXH.insert(category, last + 1);
+    return *m_nextXH.insert(category, lastPosition(m_db, categoryList(u8(category))) + 1);
 }
 
 FeedImporter::Series& FeedImporter::series(const QString& name)

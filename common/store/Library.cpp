@@ -1,6 +1,7 @@
 #include "common/store/Library.h"
 
 #include "common/log/Log.h"
+#include "common/store/Positions.h"
 #include "common/store/SearchIndex.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -75,6 +77,52 @@ void createSeriesIndex(SQLite::Database& db)
     tx.commit();
 }
 
+bool schemaObjectExists(SQLite::Database& db, const char* type, const char* name)
+{
+    SQLite::Statement q(db, "SELECT 1 FROM sqlite_master WHERE type=? AND name=?");
+    q.bind(1, type);
+    q.bind(2, name);
+    return q.executeStep();
+}
+
+// Rows inserted without their position block (older code, tools, tests) get it here; a statement
+// that writes it right costs only the check.
+constexpr const char* BlockTriggerSql =
+    "CREATE TRIGGER TX_XHY_AI AFTER INSERT ON TX WHEN new.XHY IS NOT (new.XH-1)/54 BEGIN "
+    "UPDATE TX SET XHY=(new.XH-1)/54 WHERE ID=new.ID; END";
+// The series category's positions are numbered inside each series and looked up by themselves
+// (the covers are the rows at 1); ordinary categories shift in long runs and are found by block.
+constexpr const char* SeriesPositionIndexSql = "CREATE INDEX TX_SERIES_XH ON TX(XH) WHERE FL='系列'";
+
+bool positionBlocksInPlace(SQLite::Database& db)
+{
+    return hasColumn(db, "main", "TX", "XHY") && indexExists(db, "TX_FL_XHY") && indexExists(db, "TX_SERIES_XH") &&
+           !indexExists(db, "TX_FL_XH") && schemaObjectExists(db, "trigger", "TX_XHY_AI");
+}
+
+void createPositionBlocks(SQLite::Database& db)
+{
+    if (positionBlocksInPlace(db))
+        return;
+    // A file of schema 4 or older: the positions were indexed by themselves. IMMEDIATE and
+    // checked again inside, like the series index; a failure leaves the file as it was.
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    if (!positionBlocksInPlace(db)) {
+        if (!hasColumn(db, "main", "TX", "XHY"))
+            db.exec("ALTER TABLE TX ADD COLUMN XHY INTEGER");
+        db.exec(std::string("UPDATE TX SET XHY=") + BlockOfXH + " WHERE XHY IS NOT " + BlockOfXH);
+        db.exec("DROP INDEX IF EXISTS TX_FL_XH");
+        db.exec("CREATE INDEX IF NOT EXISTS TX_FL_XHY ON TX(FL, XHY)");
+        if (!indexExists(db, "TX_SERIES_XH"))
+            db.exec(SeriesPositionIndexSql);
+        if (!schemaObjectExists(db, "trigger", "TX_XHY_AI"))
+            db.exec(BlockTriggerSql);
+        if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
+            db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
+    }
+    tx.commit();
+}
+
 } // namespace
 
 void createSchema(SQLite::Database& db)
@@ -90,11 +138,11 @@ void createSchema(SQLite::Database& db)
         CREATE TABLE IF NOT EXISTS TX (
             ID INTEGER PRIMARY KEY AUTOINCREMENT,
             FL TEXT, SM TEXT, XH INTEGER, LJ TEXT, YTLJ TEXT, SLTLJ TEXT,
-            XLMC TEXT, XLXH INTEGER, BCBZ INTEGER, TPID INTEGER);
+            XLMC TEXT, XLXH INTEGER, BCBZ INTEGER, TPID INTEGER,
+            XHY INTEGER);
         CREATE TABLE IF NOT EXISTS TSZF (
             ID INTEGER PRIMARY KEY AUTOINCREMENT,
             FL TEXT, MC TEXT, SM TEXT);
-        CREATE INDEX IF NOT EXISTS TX_FL_XH ON TX(FL, XH);
         CREATE INDEX IF NOT EXISTS TX_TPID ON TX(TPID);
         CREATE INDEX IF NOT EXISTS TSZF_FL_ID ON TSZF(FL, ID);
         CREATE INDEX IF NOT EXISTS TX_YTLJ ON TX(YTLJ);
@@ -104,6 +152,7 @@ void createSchema(SQLite::Database& db)
     // Also the upgrade of a version-1 file: its rows are indexed when the search index is made.
     createSearchIndex(db);
     createSeriesIndex(db);
+    createPositionBlocks(db);
     if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
         db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
 }
@@ -129,6 +178,10 @@ bool openConnection(const QString& path)
         if (QString::fromStdString(mode).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
             qCWarning(lcStore) << "library" << path << "stays in journal mode" << mode.c_str() << "instead of WAL";
         db->exec("PRAGMA foreign_keys=OFF");
+        // Plans never depend on bound values: a statement binding a category's name would
+        // otherwise be prepared again at every new name, to see whether the series category's
+        // partial indexes could serve it (statements about series rows spell its name instead).
+        sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
         createSchema(*db);
         g_db = std::move(db);
         g_path = path;
@@ -175,8 +228,58 @@ LibraryScope::~LibraryScope()
 
 SQLite::Database& LibraryScope::db() const { return *g_db; }
 
+namespace {
+struct Kept {
+    std::unique_ptr<SQLite::Statement> statement;
+    bool inUse = false;
+};
+std::mutex g_keptMutex;
+std::map<std::string, Kept> g_kept; // by SQL text, for g_db only
+
+void dropKeptStatements()
+{
+    const std::lock_guard<std::mutex> lock(g_keptMutex);
+    g_kept.clear();
+}
+} // namespace
+
+KeptStatement::KeptStatement(const std::string& sql)
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_keptMutex);
+        Kept& kept = g_kept[sql];
+        if (!kept.inUse) {
+            if (!kept.statement)
+                kept.statement = std::make_unique<SQLite::Statement>(*g_db, sql);
+            kept.inUse = true;
+            m_inUse = &kept.inUse;
+            m_statement = kept.statement.get();
+        }
+    }
+    if (!m_statement) {
+        m_own = std::make_unique<SQLite::Statement>(*g_db, sql);
+        m_statement = m_own.get();
+    }
+}
+
+KeptStatement::~KeptStatement()
+{
+    if (!m_inUse)
+        return;
+    try {
+        m_statement->reset();
+        m_statement->clearBindings();
+    } catch (const std::exception& e) {
+        // reset() reports the last step's error again; the statement is reset all the same.
+        qCDebug(lcStore) << "kept statement reset after an error:" << e.what();
+    }
+    const std::lock_guard<std::mutex> lock(g_keptMutex);
+    *m_inUse = false;
+}
+
 void shutdownLibrary()
 {
+    dropKeptStatements();
     g_db.reset();
     g_path.clear();
 }
@@ -293,10 +396,9 @@ void addMissingCategories(SQLite::Database& db, const std::vector<UpdateRow>& ro
 // for SQLite to choose.
 void insertUpdateRows(SQLite::Database& db, const std::vector<UpdateRow>& rows)
 {
-    SQLite::Statement maxXh(db, "SELECT COALESCE(MAX(XH),0) FROM TX WHERE FL=?");
     SQLite::Statement idTaken(db, "SELECT 1 FROM TX WHERE ID=?");
-    SQLite::Statement insert(db, "INSERT INTO TX(ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID) "
-                                 "VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+    SQLite::Statement insert(db, "INSERT INTO TX(ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID,XHY) "
+                                 "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
     std::map<QString, long long> nextXh;      // per category, or per series name inside the series
     std::map<QString, long long> seriesOrder; // series name -> its new XLXH
     for (const auto& r : rows) {
@@ -314,12 +416,8 @@ void insertUpdateRows(SQLite::Database& db, const std::vector<UpdateRow>& rows)
             xlxh = seriesOrder[r.xlmc];
             xh = ++nextXh[QStringLiteral("\x01") + r.xlmc];
         } else {
-            if (!nextXh.count(r.fl)) {
-                maxXh.reset();
-                maxXh.bind(1, u8(r.fl));
-                maxXh.executeStep();
-                nextXh[r.fl] = maxXh.getColumn(0).getInt64();
-            }
+            if (!nextXh.count(r.fl))
+                nextXh[r.fl] = lastPosition(db, categoryList(u8(r.fl)));
             xh = ++nextXh[r.fl];
             xlmc = QStringLiteral("");
             xlxh = 0;
@@ -343,6 +441,7 @@ void insertUpdateRows(SQLite::Database& db, const std::vector<UpdateRow>& rows)
         bindOpt(insert, 9, xlxh);
         insert.bind(10, static_cast<int64_t>(r.bcbz.value_or(1)));
         bindOpt(insert, 11, r.tpid);
+        insert.bind(12, static_cast<int64_t>(positionBlock(xh)));
         insert.exec();
     }
 }

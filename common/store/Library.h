@@ -10,8 +10,9 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 
-namespace SQLite { class Database; }
+namespace SQLite { class Database; class Statement; }
 
 namespace store {
 
@@ -26,7 +27,9 @@ inline constexpr const char* SeriesRows = "FL='系列'";
 // paths (TX_YTLJ), a delete asks whether another row still uses a picture or thumbnail file
 // through it and TX_LJ, and the feed finds what it already imported by category and site path
 // (TX_FL_SLTLJ) — none of them scans the table. None holds XH, so reordering does not maintain them.
-constexpr int SchemaVersion = 4;
+// 5: positions of ordinary categories are found through their block (XHY, TX_FL_XHY; see
+// Positions.h) instead of an index on XH; the series category keeps one on XH (TX_SERIES_XH).
+constexpr int SchemaVersion = 5;
 // Milliseconds a statement waits for another program's write lock before failing.
 constexpr int BusyTimeoutMs = 5000;
 
@@ -56,6 +59,27 @@ void shutdownLibrary();
 SQLite::Database& LibraryConnection();
 bool libraryIsOpen();
 QString libraryFilePath();
+
+// A statement on LibraryConnection() prepared once and kept until the connection closes, for the
+// statements every page load runs, where preparing costs about as much as running. The holder
+// gets it cleared of bindings and resets it when it goes, so a kept statement never holds on to a
+// read of the file (and so to an old state of it). A statement already held (a nested or
+// concurrent use) is prepared afresh for the second holder.
+class KeptStatement {
+public:
+    explicit KeptStatement(const std::string& sql);
+    ~KeptStatement();
+    KeptStatement(const KeptStatement&) = delete;
+    KeptStatement& operator=(const KeptStatement&) = delete;
+
+    SQLite::Statement& operator*() const { return *m_statement; }
+    SQLite::Statement* operator->() const { return m_statement; }
+
+private:
+    SQLite::Statement* m_statement = nullptr;
+    std::unique_ptr<SQLite::Statement> m_own; // when the kept one was in use
+    bool* m_inUse = nullptr;
+};
 
 // Creates FL, TX, TSZF and their indexes where missing, and records the schema version.
 void createSchema(SQLite::Database& db);

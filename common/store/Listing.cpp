@@ -2,6 +2,7 @@
 
 #include "common/log/Log.h"
 #include "common/store/Library.h"
+#include "common/store/Positions.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -99,11 +100,10 @@ std::vector<SeriesCover> readSeriesCovers(int first, int last)
         // Older versions listed the series through a temporary view; one left behind by an
         // interrupted listing is removed so that it cannot shadow anything.
         db.exec("DROP VIEW IF EXISTS QTMP1");
-        SQLite::Statement q(db, "SELECT SM,XLMC,LJ,XH,SLTLJ,YTLJ,XLXH,BCBZ FROM TX "
-                                "WHERE FL=? AND XH=1 ORDER BY XLXH, ID LIMIT ? OFFSET ?");
-        q.bind(1, SeriesCategory.toStdString());
-        q.bind(2, last - first + 1);
-        q.bind(3, first - 1);
+        SQLite::Statement q(db, std::string("SELECT SM,XLMC,LJ,XH,SLTLJ,YTLJ,XLXH,BCBZ FROM TX WHERE ") + SeriesRows +
+                                    " AND XH=1 ORDER BY XLXH, ID LIMIT ? OFFSET ?");
+        q.bind(1, last - first + 1);
+        q.bind(2, first - 1);
         while (q.executeStep()) {
             SeriesCover c;
             c.description = text(q.getColumn(0));
@@ -125,14 +125,33 @@ std::vector<SeriesCover> readSeriesCovers(int first, int last)
 
 long long countSeriesCovers()
 {
-    return scalar("SELECT COUNT(*) FROM TX WHERE FL=? AND XH=1", SeriesCategory);
+    if (!libraryIsOpen())
+        return 0;
+    try {
+        return LibraryConnection().execAndGet(std::string("SELECT COUNT(*) FROM TX WHERE ") + SeriesRows + " AND XH=1")
+            .getInt64();
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "series covers not counted:" << e.what();
+        return 0;
+    }
 }
 
 long long categoryLength(const QString& category)
 {
     if (category == SeriesCategory)
         return countCategoryItems(category);
-    return scalar("SELECT MAX(XH) FROM TX WHERE FL=?", category);
+    if (!libraryIsOpen())
+        return 0;
+    try {
+        static const std::string sql = lengthByBlocksSql("FL=?");
+        const KeptStatement q(sql);
+        q->bind(1, category.toStdString());
+        q->bind(2, category.toStdString());
+        return q->executeStep() ? q->getColumn(0).getInt64() : 0;
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "length of category" << category << "not read:" << e.what();
+        return 0;
+    }
 }
 
 std::vector<ListedItem> readCategoryItems(const QString& category, int first, int last)
@@ -143,19 +162,35 @@ std::vector<ListedItem> readCategoryItems(const QString& category, int first, in
     try {
         if (category == SeriesCategory) {
             // Every series numbers its members from 1: positions repeat, so count rows instead.
-            SQLite::Statement q(LibraryConnection(), std::string("SELECT ") + ListedItemColumns +
-                                                         " FROM TX WHERE FL=? ORDER BY XH, ID LIMIT ? OFFSET ?");
-            q.bind(1, category.toStdString());
-            q.bind(2, last - first + 1);
-            q.bind(3, first - 1);
+            SQLite::Statement q(LibraryConnection(), std::string("SELECT ") + ListedItemColumns + " FROM TX WHERE " +
+                                                         SeriesRows + " ORDER BY XH, ID LIMIT ? OFFSET ?");
+            q.bind(1, last - first + 1);
+            q.bind(2, first - 1);
             return readItems(q);
         }
-        SQLite::Statement q(LibraryConnection(), std::string("SELECT ") + ListedItemColumns +
-                                                     " FROM TX WHERE FL=? AND XH BETWEEN ? AND ? ORDER BY XH, ID");
-        q.bind(1, category.toStdString());
-        q.bind(2, first);
-        q.bind(3, last);
-        return readItems(q);
+        // A page is one block; any other range the blocks it touches. The block's rows come in
+        // ID order and are put in position order here: SQLite's sorter costs more than the read.
+        static const std::string sql = std::string("SELECT ") + ListedItemColumns +
+                                       ",XH FROM TX WHERE FL=? AND XHY BETWEEN ? AND ? AND XH BETWEEN ? AND ?";
+        const KeptStatement q(sql);
+        q->bind(1, category.toStdString());
+        q->bind(2, static_cast<int64_t>(positionBlock(first)));
+        q->bind(3, static_cast<int64_t>(positionBlock(last)));
+        q->bind(4, first);
+        q->bind(5, last);
+        std::vector<std::pair<std::pair<int, long long>, ListedItem>> placed;
+        placed.reserve(static_cast<size_t>(std::min(last - first + 1, 4 * PositionBlock)));
+        while (q->executeStep()) {
+            ListedItem item = readListedItem(*q);
+            const std::pair<int, long long> key{q->getColumn(7).getInt(), item.id};
+            placed.emplace_back(key, std::move(item));
+        }
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<ListedItem> items;
+        items.reserve(placed.size());
+        for (auto& p : placed)
+            items.push_back(std::move(p.second));
+        return items;
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "pictures" << first << "to" << last << "of category" << category
                            << "not read:" << e.what();

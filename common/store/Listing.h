@@ -53,11 +53,11 @@ inline constexpr const char* ListedItemColumns = "ID,SM,LJ,BCBZ,SLTLJ,YTLJ,XLMC"
 ListedItem readListedItem(SQLite::Statement& q);
 
 // Items of a category listing. Positions inside a category are 1..n without gaps, so the last
-// position is the count and costs one index seek; the series category, whose positions repeat
-// once per series, is counted row by row.
+// position is the count and costs the last block of positions; the series category, whose
+// positions repeat once per series, is counted row by row.
 long long categoryLength(const QString& category);
 // Items first..last (1-based) of a category in position order. Outside the series category a
-// page is a range of positions, read straight from the (FL, XH) index.
+// page is a range of positions, read from the blocks that hold it (Positions.h).
 std::vector<ListedItem> readCategoryItems(const QString& category, int first, int last);
 // Members of one series (positions 1..k without gaps, like a category).
 long long countSeriesMembers(const QString& seriesName);

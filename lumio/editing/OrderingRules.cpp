@@ -4,6 +4,7 @@
 #include "common/store/Library.h"
 #include "common/store/LibraryPaths.h"
 #include "common/store/Listing.h"
+#include "common/store/Positions.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,9 @@ struct Scope {
     const char* column = "XH";
     std::string where = "FL=?";
     std::vector<std::string> values;
+    // How its positions are found: an ordinary category's through their blocks (XHY), a
+    // series' members through the series index on XH, the series list (XLXH) by the category.
+    enum class Found { ByBlock, ByPosition, ByCategory } found = Found::ByBlock;
 
     int bind(SQLite::Statement& s, int index) const
     {
@@ -45,15 +49,34 @@ struct Scope {
             s.bind(index++, v);
         return index;
     }
+    bool byBlock() const { return found == Found::ByBlock; }
+    store::PositionList positions() const { return {where, values, found == Found::ByPosition}; }
+    // The condition that the block holds the positions from lo to hi, for lists found by block
+    // (bound with bindBlocks); nothing for the others.
+    std::string blocks() const { return byBlock() ? " AND XHY BETWEEN ? AND ?" : ""; }
+    int bindBlocks(SQLite::Statement& s, int index, long long lo, long long hi) const
+    {
+        if (!byBlock())
+            return index;
+        s.bind(index, static_cast<int64_t>(store::positionBlock(lo)));
+        s.bind(index + 1, static_cast<int64_t>(store::positionBlock(hi)));
+        return index + 2;
+    }
+    // After positions between first and last (last < 0: to the end) changed.
+    void reblock(SQLite::Database& db, long long first, long long last = -1) const
+    {
+        if (found != Found::ByCategory)
+            store::reblock(db, positions(), first, last);
+    }
 };
 
 Scope scopeOf(const Resolved& r)
 {
     if (r.wholeSeries)
-        return {"XLXH", "FL=?", {u8(store::SeriesCategory)}};
+        return {"XLXH", "FL=?", {u8(store::SeriesCategory)}, Scope::Found::ByCategory};
     if (r.category == store::SeriesCategory)
-        return {"XH", std::string(store::SeriesRows) + " AND XLMC=?", {u8(r.seriesName)}};
-    return {"XH", "FL=?", {u8(r.category)}};
+        return {"XH", std::string(store::SeriesRows) + " AND XLMC=?", {u8(r.seriesName)}, Scope::Found::ByPosition};
+    return {"XH", "FL=?", {u8(r.category)}, Scope::Found::ByBlock};
 }
 
 int positionOf(const Resolved& r) { return r.wholeSeries ? r.seriesOrder : r.position; }
@@ -80,9 +103,10 @@ std::optional<Resolved> resolve(SQLite::Database& db, const ItemRef& item)
         return pictureFrom(q);
     }
     case ItemRef::Kind::PictureInCategory: {
-        SQLite::Statement q(db, "SELECT ID,FL,XLMC,XH,XLXH FROM TX WHERE FL=? AND XH=? ORDER BY ID LIMIT 1");
+        SQLite::Statement q(db, "SELECT ID,FL,XLMC,XH,XLXH FROM TX WHERE FL=? AND XHY=? AND XH=? ORDER BY ID LIMIT 1");
         q.bind(1, u8(item.list));
-        q.bind(2, item.position);
+        q.bind(2, static_cast<int64_t>(store::positionBlock(item.position)));
+        q.bind(3, item.position);
         return pictureFrom(q);
     }
     case ItemRef::Kind::PictureInSeries: {
@@ -112,6 +136,8 @@ std::optional<Resolved> resolve(SQLite::Database& db, const ItemRef& item)
 // Highest position of the list; under the ordering invariants this is its size.
 int listMax(SQLite::Database& db, const Scope& s)
 {
+    if (s.found != Scope::Found::ByCategory)
+        return static_cast<int>(store::lastPosition(db, s.positions()));
     SQLite::Statement q(db, std::string("SELECT COALESCE(MAX(") + s.column + "),0) FROM TX WHERE " + s.where);
     s.bind(q, 1);
     return q.executeStep() ? q.getColumn(0).getInt() : 0;
@@ -119,8 +145,9 @@ int listMax(SQLite::Database& db, const Scope& s)
 
 bool positionTaken(SQLite::Database& db, const Scope& s, int position)
 {
-    SQLite::Statement q(db, std::string("SELECT 1 FROM TX WHERE ") + s.where + " AND " + s.column + "=? LIMIT 1");
-    q.bind(s.bind(q, 1), position);
+    SQLite::Statement q(db, std::string("SELECT 1 FROM TX WHERE ") + s.where + s.blocks() + " AND " + s.column +
+                                "=? LIMIT 1");
+    q.bind(s.bindBlocks(q, s.bind(q, 1), position, position), position);
     return q.executeStep();
 }
 
@@ -147,8 +174,8 @@ std::optional<CellRow> cellRowFrom(SQLite::Statement& q)
 std::optional<CellRow> rowAt(SQLite::Database& db, const Scope& s, int position)
 {
     SQLite::Statement q(db, std::string("SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ FROM TX WHERE ") + s.where +
-                                " AND " + s.column + "=? ORDER BY XH, ID LIMIT 1");
-    q.bind(s.bind(q, 1), position);
+                                s.blocks() + " AND " + s.column + "=? ORDER BY XH, ID LIMIT 1");
+    q.bind(s.bindBlocks(q, s.bind(q, 1), position, position), position);
     return cellRowFrom(q);
 }
 
@@ -181,15 +208,15 @@ MoveResult moveByOne(SQLite::Database& db, const ItemRef& item, bool forward, in
         }
         // Both items change places in one statement; for the series list this moves every row of
         // both series, as they share their XLXH.
+        // Two rows: their blocks are written along (XH on the right is the old value).
         const std::string col = s.column;
-        SQLite::Statement swap(db, "UPDATE TX SET " + col + "=CASE WHEN " + col + "=? THEN ? ELSE ? END WHERE " +
-                                       s.where + " AND " + col + " IN (?,?)");
+        const std::string to = "CASE WHEN " + col + "=?1 THEN ?2 ELSE ?1 END";
+        const std::string block = s.found == Scope::Found::ByCategory ? "" : ",XHY=(" + to + "-1)/54";
+        SQLite::Statement swap(db, "UPDATE TX SET " + col + "=" + to + block + " WHERE " + s.where + s.blocks() +
+                                       " AND " + col + " IN (?1,?2)");
         swap.bind(1, p);
         swap.bind(2, q);
-        swap.bind(3, p);
-        int i = s.bind(swap, 4);
-        swap.bind(i, p);
-        swap.bind(i + 1, q);
+        s.bindBlocks(swap, s.bind(swap, 3), std::min(p, q), std::max(p, q));
         swap.exec();
         result.neighbour = rowAt(db, s, p);
         tx.commit();
@@ -267,17 +294,21 @@ Outcome locate(SQLite::Database& db, const ItemRef& item, int target)
         if (target == a)
             return Outcome::Unchanged;
         // The item jumps to the target and everything in between steps one place towards where
-        // it was: a single pass over the range, served by the (FL, XH) index.
+        // it was: a single pass over the range's blocks, then the few rows that crossed a block's
+        // edge change block.
         const std::string col = s.column;
+        const int lo = std::min(a, target);
+        const int hi = std::max(a, target);
         SQLite::Statement shift(db, "UPDATE TX SET " + col + "=CASE WHEN " + col + "=? THEN ? ELSE " + col +
-                                        "+? END WHERE " + s.where + " AND " + col + " BETWEEN ? AND ?");
+                                        "+? END WHERE " + s.where + s.blocks() + " AND " + col + " BETWEEN ? AND ?");
         shift.bind(1, a);
         shift.bind(2, target);
         shift.bind(3, a < target ? -1 : 1);
-        const int i = s.bind(shift, 4);
-        shift.bind(i, std::min(a, target));
-        shift.bind(i + 1, std::max(a, target));
+        const int i = s.bindBlocks(shift, s.bind(shift, 4), lo, hi);
+        shift.bind(i, lo);
+        shift.bind(i + 1, hi);
         shift.exec();
+        s.reblock(db, lo, hi);
         tx.commit();
         return Outcome::Done;
     } catch (const std::exception& e) {
@@ -344,6 +375,10 @@ bool CloseUpSeriesOrder(SQLite::Database& db, const QString& seriesName, int ser
     return true;
 }
 
+namespace {
+void closeUp(SQLite::Database& db, const Scope& s, std::vector<int> removed);
+} // namespace
+
 Outcome moveToCategory(SQLite::Database& db, const ItemRef& item, const QString& target)
 {
     try {
@@ -360,23 +395,18 @@ Outcome moveToCategory(SQLite::Database& db, const ItemRef& item, const QString&
         if (!known.executeStep())
             return Outcome::Refused;
 
-        SQLite::Statement last(db, "SELECT COALESCE(MAX(XH),0)+1 FROM TX WHERE FL=?");
-        last.bind(1, u8(target));
-        last.executeStep();
-        const int end = last.getColumn(0).getInt();
+        const long long end = store::lastPosition(db, store::categoryList(u8(target))) + 1;
 
-        SQLite::Statement move(db, "UPDATE TX SET FL=?,XH=?,XLMC='',XLXH=0 WHERE ID=?");
+        SQLite::Statement move(db, "UPDATE TX SET FL=?,XH=?,XHY=?,XLMC='',XLXH=0 WHERE ID=?");
         move.bind(1, u8(target));
-        move.bind(2, end);
-        move.bind(3, static_cast<int64_t>(r->id));
+        move.bind(2, static_cast<int64_t>(end));
+        move.bind(3, static_cast<int64_t>(store::positionBlock(end)));
+        move.bind(4, static_cast<int64_t>(r->id));
         move.exec();
 
         // Close the gap in the list it left. Moved into its own category, the picture stood at
         // end (past the gap) and so ends up last.
-        const Scope s = scopeOf(*r);
-        SQLite::Statement close(db, std::string("UPDATE TX SET XH=XH-1 WHERE ") + s.where + " AND XH>?");
-        close.bind(s.bind(close, 1), r->position);
-        close.exec();
+        closeUp(db, scopeOf(*r), {r->position});
         if (r->category == store::SeriesCategory)
             CloseUpSeriesOrder(db, r->seriesName, r->seriesOrder);
         tx.commit();
@@ -404,27 +434,62 @@ void closeUp(SQLite::Database& db, const Scope& s, std::vector<int> removed)
     if (removed.empty())
         return;
     const std::string col = s.column;
+    // Rows after the first gap, found by block from its block on.
+    const std::string after = s.where + (s.byBlock() ? " AND XHY>=?" : "") + " AND " + col + ">?";
+    const auto bindAfter = [&](SQLite::Statement& q, int index) {
+        index = s.bind(q, index);
+        if (s.byBlock())
+            q.bind(index++, static_cast<int64_t>(store::positionBlock(removed.front())));
+        q.bind(index, removed.front());
+    };
     if (removed.size() == 1) {
-        SQLite::Statement q(db, "UPDATE TX SET " + col + "=" + col + "-1 WHERE " + s.where + " AND " + col + ">?");
-        q.bind(s.bind(q, 1), removed.front());
+        SQLite::Statement q(db, "UPDATE TX SET " + col + "=" + col + "-1 WHERE " + after);
+        bindAfter(q, 1);
         q.exec();
+        s.reblock(db, removed.front());
         return;
     }
-    std::string shift = "CASE";
-    for (size_t i = removed.size(); i-- > 0;)
-        shift += " WHEN " + col + ">? THEN ?";
-    shift += " ELSE 0 END";
-    SQLite::Statement q(db, "UPDATE TX SET " + col + "=" + col + "-(" + shift + ") WHERE " + s.where + " AND " + col + ">?");
-    int index = 1;
-    for (size_t i = removed.size(); i-- > 0;) {
-        q.bind(index++, removed[i]);
-        q.bind(index++, static_cast<int>(i + 1));
+    // The new place, run by run of adjacent removed positions (a selected page is one run):
+    // past a run, the place less everything removed up to its end; inside it, where the run began
+    // less what was removed before it.
+    struct Run {
+        int first, last, removedBefore;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < removed.size(); ++i) {
+        if (!runs.empty() && removed[i] == runs.back().last + 1)
+            runs.back().last = removed[i];
+        else
+            runs.push_back({removed[i], removed[i], static_cast<int>(i)});
     }
-    q.bind(s.bind(q, index), removed.front());
+    std::string place = "CASE";
+    std::vector<int> values;
+    for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+        place += " WHEN " + col + ">? THEN " + col + "-?";
+        values.insert(values.end(), {r->last, r->removedBefore + (r->last - r->first + 1)});
+        if (r->last > r->first) {
+            place += " WHEN " + col + ">? THEN ?";
+            values.insert(values.end(), {r->first, r->first - r->removedBefore});
+        }
+    }
+    place += " ELSE " + col + " END";
+    // Closed up by half a block or more, most rows change block: their blocks are written in the
+    // same pass rather than found again afterwards.
+    const bool blocksAlong = s.found != Scope::Found::ByCategory && removed.size() * 2 >= store::PositionBlock;
+    SQLite::Statement q(db, "UPDATE TX SET " + col + "=" + place + (blocksAlong ? ",XHY=(" + place + "-1)/54" : "") +
+                                " WHERE " + after);
+    int index = 1;
+    for (int pass = blocksAlong ? 2 : 1; pass > 0; --pass) {
+        for (const int v : values)
+            q.bind(index++, v);
+    }
+    bindAfter(q, index);
     q.exec();
+    if (!blocksAlong)
+        s.reblock(db, removed.front());
 }
 
-Scope seriesOrderScope() { return {"XLXH", "FL=?", {u8(store::SeriesCategory)}}; }
+Scope seriesOrderScope() { return {"XLXH", "FL=?", {u8(store::SeriesCategory)}, Scope::Found::ByCategory}; }
 
 bool seriesHasRows(SQLite::Database& db, const QString& name)
 {

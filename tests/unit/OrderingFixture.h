@@ -113,7 +113,8 @@ inline QStringList withChanges(QStringList before, const QStringList& changes)
     return before;
 }
 
-// The order invariants (1 to 6) as complaints; empty when all hold.
+// The order invariants (1 to 6), and every row filed under its position's block, as complaints;
+// empty when all hold.
 inline QStringList invariantViolations()
 {
     QStringList bad;
@@ -128,6 +129,7 @@ inline QStringList invariantViolations()
                 "COUNT(DISTINCT XH) AS d FROM FL) WHERE n>0 AND (lo<>1 OR hi<>n OR d<>n)");
     bad << rows("SELECT 'thumbnail ' || ID FROM TX WHERE LJ <> 'm' || YTLJ");
     bad << rows("SELECT 'orphan ' || FL FROM TX WHERE FL NOT IN (SELECT MC FROM FL)");
+    bad << rows("SELECT 'position block ' || ID FROM TX WHERE XHY IS NOT (XH-1)/54");
     bad << rows("SELECT 'series fields ' || ID FROM TX WHERE FL<>'系列' AND (COALESCE(XLMC,'')<>'' OR COALESCE(XLXH,0)<>0)");
     return bad;
 }

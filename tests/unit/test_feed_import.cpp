@@ -145,7 +145,7 @@ private slots:
         {
             // The main program, with a connection of its own.
             SQLite::Database lumio((m_folder + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
-            lumio.exec("DELETE FROM TX WHERE SM='old'; UPDATE TX SET XH=XH-1 WHERE FL='开心'");
+            lumio.exec("DELETE FROM TX WHERE SM='old'; UPDATE TX SET XH=XH-1, XHY=(XH-2)/54 WHERE FL='开心'");
         }
         QCOMPARE(importer.importPage(page("32:27:p2:/p/200903/3.gif<->33:60:新系列:/p/200903/4.gif")).inserted, 2);
         QVERIFY(importer.commit());

@@ -224,7 +224,7 @@ private slots:
         const AddResult first = addPictureToLibrary(m_app, blue, "same.gif", "开心", "it's \"蓝\"", 1, "200903");
         QVERIFY(first.id > 0);
         QCOMPARE(first.fileName, QStringLiteral("same.gif"));
-        store::LibraryConnection().exec("UPDATE TX SET XH=7");
+        store::LibraryConnection().exec("UPDATE TX SET XH=7, XHY=(7-1)/54");
         QCOMPARE(NextOrderNumber("开心"), 8);
 
         // A second picture of the same name in the same month gets a name of its own.

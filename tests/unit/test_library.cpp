@@ -266,6 +266,39 @@ private slots:
         QCOMPARE(libraryFilePath(), otherPath);
     }
 
+    // The page load's statements are kept between page loads: another program's write must still
+    // show at the next one, also after a read that stopped early, and a kept statement used again
+    // while held gets one of its own.
+    void keptStatementsSeeOtherProgramsWrites()
+    {
+        makeLibrary();
+        const LibraryScope library(libraryPath());
+        QVERIFY(library);
+        QCOMPARE(categoryLength("开心"), 2);
+        QCOMPARE(readCategoryItems("开心", 1, 54).size(), size_t(2));
+        {
+            SQLite::Database other(s(libraryPath()), SQLite::OPEN_READWRITE);
+            other.exec("INSERT INTO TX(FL,SM,XH,XLMC,XLXH,BCBZ) VALUES('开心','又笑',3,'',0,1)");
+        }
+        QCOMPARE(categoryLength("开心"), 3);
+        const auto items = readCategoryItems("开心", 1, 54);
+        QCOMPARE(items.size(), size_t(3));
+        QCOMPARE(items.back().description, QStringLiteral("又笑"));
+
+        const std::string sql = "SELECT SM FROM TX WHERE FL=? ORDER BY ID";
+        const KeptStatement outer(sql);
+        outer->bind(1, "开心");
+        QVERIFY(outer->executeStep());
+        {
+            const KeptStatement inner(sql);
+            inner->bind(1, "伤心");
+            QVERIFY(inner->executeStep());
+            QCOMPARE(inner->getColumn(0).getString(), std::string("哭"));
+        }
+        QVERIFY(outer->executeStep());
+        QCOMPARE(outer->getColumn(0).getString(), std::string("大笑"));
+    }
+
     void pageCounts_data()
     {
         QTest::addColumn<long long>("items");

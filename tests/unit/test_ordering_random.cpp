@@ -49,7 +49,8 @@ class TestOrderingRandom : public QObject {
     {
         const QString label = QStringLiteral("n%1").arg(++m_added);
         if (pick(2) == 0) {
-            const QString s = m_series[pick(m_series.size())];
+            // The first series takes a third of them, so that one series outgrows a block of positions.
+            const QString s = pick(3) == 0 ? m_series[0] : m_series[pick(m_series.size())];
             int order = 0;
             SQLite::Statement q(db(), "SELECT MIN(XLXH) FROM TX WHERE FL='系列' AND XLMC=?");
             q.bind(1, u8(s));
@@ -102,7 +103,8 @@ private slots:
         addCategory(store::SeriesCategory);
         for (const auto& c : m_categories)
             addCategory(c);
-        for (int i = 0; i < 120; ++i)
+        // Enough for lists longer than a block of positions (54), so that moves cross blocks' edges.
+        for (int i = 0; i < 900; ++i)
             addOne();
         QCOMPARE(invariantViolations(), QStringList());
 
