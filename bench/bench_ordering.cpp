@@ -1,6 +1,6 @@
 // The ordering rules in a category of 100,000 emoticons: a move by one, a locate across 90,000
 // positions, a delete from the middle, and the editing window's delete of a selected first page. Each is measured twice in the same run: as the library
-// code does it (bound statements, one transaction, (FL, XH) index) and as the old statement
+// code does it (bound statements, one transaction, positions found by block) and as the old statement
 // sequence did it (texts with the values pasted in, one autocommit per statement, no index) on a
 // copy of the same rows. Look at the median lines.
 

@@ -63,7 +63,7 @@ void createSeriesIndex(SQLite::Database& db)
     // Every position shift rewrites the shifted rows' entries in each index holding XH. An index
     // of (FL, XLMC, XH) over all rows nearly doubled what a locate or delete in an ordinary
     // category costs, for lookups that only the series category makes; limited to that category,
-    // a shift elsewhere maintains TX_FL_XH alone. IMMEDIATE, and checked again inside: a second
+    // a shift elsewhere leaves it alone. IMMEDIATE, and checked again inside: a second
     // program opening the file at the same moment waits, then finds the layout done. A failure
     // rolls back to the layout the file had.
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -128,7 +128,7 @@ void createPositionBlocks(SQLite::Database& db)
 void createSchema(SQLite::Database& db)
 {
     // Non-unique indexes on purpose: the ordering rules shift positions with "XH=XH+1", which
-    // a UNIQUE (FL, XH) index rejects half-way through the update.
+    // a UNIQUE index on positions rejects half-way through the update.
     db.exec(R"sql(
         CREATE TABLE IF NOT EXISTS FL (
             ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -153,6 +153,7 @@ void createSchema(SQLite::Database& db)
     createSearchIndex(db);
     createSeriesIndex(db);
     createPositionBlocks(db);
+    registerPositionFunctions(db);
     if (db.execAndGet("PRAGMA user_version").getInt() < SchemaVersion)
         db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
 }

@@ -76,7 +76,7 @@ long long countSeries()
     if (!libraryIsOpen())
         return 0;
     try {
-        // Named: without statistics the planner walks (FL, XH) and sorts the names, seven times
+        // Named: without statistics the planner walks the category's index and sorts the names, seven times
         // slower on 10,000 series rows than the series index, which holds them in order already.
         // Rows without a series name belong to no series that could be opened, and are not counted.
         SQLite::Statement q(LibraryConnection(),

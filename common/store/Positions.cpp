@@ -37,22 +37,65 @@ long long lengthByBlocks(SQLite::Database& db, const PositionList& list)
     return q.executeStep() ? q.getColumn(0).getInt64() : 0;
 }
 
-void reblock(SQLite::Database& db, const PositionList& list, long long first, long long last)
+namespace {
+constexpr const char* NoteFunction = "lumio_new_position";
+thread_local BlockWatch* t_watch = nullptr; // the watch the statements of this thread report to
+} // namespace
+
+void registerPositionFunctions(SQLite::Database& db)
 {
-    // Found under the blocks they are still filed under (or, where XH is indexed, by their new
-    // place); only the rows whose XH left its block are written, so the index is rewritten for
-    // those alone.
-    const char* range = list.positionsIndexed ? "XH" : "XHY";
-    std::string sql = std::string("UPDATE TX SET XHY=") + BlockOfXH + " WHERE " + list.where + " AND " + range + ">=?";
-    if (last >= 0)
-        sql += std::string(" AND ") + range + "<=?";
-    sql += std::string(" AND XHY IS NOT ") + BlockOfXH;
-    SQLite::Statement q(db, sql);
-    int i = list.bind(q, 1);
-    q.bind(i++, static_cast<int64_t>(list.positionsIndexed ? first : positionBlock(first)));
-    if (last >= 0)
-        q.bind(i, static_cast<int64_t>(list.positionsIndexed ? last : positionBlock(last)));
-    q.exec();
+    // Direct only: no trigger or view of the file can call it.
+    const int rc = sqlite3_create_function_v2(db.getHandle(), NoteFunction, 3, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                              nullptr, &BlockWatch::note, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), rc);
+}
+
+BlockWatch::BlockWatch(SQLite::Database& db) : m_db(db), m_outer(t_watch) { t_watch = this; }
+
+BlockWatch::~BlockWatch() { t_watch = m_outer; }
+
+std::string BlockWatch::newPosition(const std::string& expression) const
+{
+    return std::string(NoteFunction) + "(ID,XHY," + expression + ")";
+}
+
+void BlockWatch::note(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[2]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const long long position = sqlite3_value_int64(argv[2]);
+    if (!t_watch) {
+        // A statement written for a watch run without one would leave rows in the wrong block.
+        sqlite3_result_error(context, "position moved without a block watch", -1);
+        return;
+    }
+    const long long block = positionBlock(position);
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_int64(argv[1]) != block) {
+        try {
+            t_watch->m_moved.emplace_back(sqlite3_value_int64(argv[0]), block);
+        } catch (const std::bad_alloc&) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    sqlite3_result_int64(context, position);
+}
+
+void BlockWatch::apply()
+{
+    if (m_moved.empty())
+        return;
+    SQLite::Statement q(m_db, "UPDATE TX SET XHY=? WHERE ID=?");
+    for (const auto& [id, block] : m_moved) {
+        q.reset();
+        q.bind(1, static_cast<int64_t>(block));
+        q.bind(2, static_cast<int64_t>(id));
+        q.exec();
+    }
+    m_moved.clear();
 }
 
 } // namespace store

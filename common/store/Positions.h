@@ -9,8 +9,10 @@
 // trigger of the schema.
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -47,9 +49,33 @@ long long lengthByBlocks(SQLite::Database& db, const PositionList& list);
 // Its statement for the rows `where` selects; binds the values of `where` twice.
 std::string lengthByBlocksSql(const std::string& where);
 
-// After XH of some of the list's rows changed, files every row whose XH left its block under the
-// block it is in now. Every changed row must have stood and must now stand between first and last
-// (last < 0: the end of the list). Throws what SQLite throws.
-void reblock(SQLite::Database& db, const PositionList& list, long long first, long long last = -1);
+// Notes, while a statement moves rows of a list, the rows whose new XH leaves their block, and
+// files them under their new block afterwards: the statement itself writes XH only, so the index
+// is rewritten for the noted rows alone. The statement must run on this thread while the watch
+// lives, on a connection the schema was made or checked on (registerPositionFunctions).
+class BlockWatch {
+public:
+    explicit BlockWatch(SQLite::Database& db);
+    ~BlockWatch();
+    BlockWatch(const BlockWatch&) = delete;
+    BlockWatch& operator=(const BlockWatch&) = delete;
+
+    // The value to set XH to: `expression` (the row's new XH), noting the row when it leaves its block.
+    std::string newPosition(const std::string& expression) const;
+    // Files the noted rows under their new blocks. Throws what SQLite throws.
+    void apply();
+
+private:
+    friend void registerPositionFunctions(SQLite::Database& db);
+    static void note(sqlite3_context* context, int argc, sqlite3_value** argv);
+
+    SQLite::Database& m_db;
+    BlockWatch* m_outer = nullptr;                        // the watch this one hides, if any
+    std::vector<std::pair<long long, long long>> m_moved; // ID, its new block
+};
+
+// Makes BlockWatch's function known to the connection. SQLite refuses that while a statement of
+// the connection runs, so it is done when the connection opens the library.
+void registerPositionFunctions(SQLite::Database& db);
 
 } // namespace store

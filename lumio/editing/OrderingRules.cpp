@@ -62,11 +62,11 @@ struct Scope {
         s.bind(index + 1, static_cast<int64_t>(store::positionBlock(hi)));
         return index + 2;
     }
-    // After positions between first and last (last < 0: to the end) changed.
-    void reblock(SQLite::Database& db, long long first, long long last = -1) const
+    // What a statement that moves rows sets the column to: `expression`, with the rows that
+    // leave their block of positions noted by `watch` (positions only).
+    std::string newPosition(const store::BlockWatch& watch, const std::string& expression) const
     {
-        if (found != Found::ByCategory)
-            store::reblock(db, positions(), first, last);
+        return found == Found::ByCategory ? expression : watch.newPosition(expression);
     }
 };
 
@@ -299,8 +299,10 @@ Outcome locate(SQLite::Database& db, const ItemRef& item, int target)
         const std::string col = s.column;
         const int lo = std::min(a, target);
         const int hi = std::max(a, target);
-        SQLite::Statement shift(db, "UPDATE TX SET " + col + "=CASE WHEN " + col + "=? THEN ? ELSE " + col +
-                                        "+? END WHERE " + s.where + s.blocks() + " AND " + col + " BETWEEN ? AND ?");
+        store::BlockWatch watch(db);
+        SQLite::Statement shift(db, "UPDATE TX SET " + col + "=" +
+                                        s.newPosition(watch, "CASE WHEN " + col + "=? THEN ? ELSE " + col + "+? END") +
+                                        " WHERE " + s.where + s.blocks() + " AND " + col + " BETWEEN ? AND ?");
         shift.bind(1, a);
         shift.bind(2, target);
         shift.bind(3, a < target ? -1 : 1);
@@ -308,7 +310,7 @@ Outcome locate(SQLite::Database& db, const ItemRef& item, int target)
         shift.bind(i, lo);
         shift.bind(i + 1, hi);
         shift.exec();
-        s.reblock(db, lo, hi);
+        watch.apply();
         tx.commit();
         return Outcome::Done;
     } catch (const std::exception& e) {
@@ -442,11 +444,12 @@ void closeUp(SQLite::Database& db, const Scope& s, std::vector<int> removed)
             q.bind(index++, static_cast<int64_t>(store::positionBlock(removed.front())));
         q.bind(index, removed.front());
     };
+    store::BlockWatch watch(db);
     if (removed.size() == 1) {
-        SQLite::Statement q(db, "UPDATE TX SET " + col + "=" + col + "-1 WHERE " + after);
+        SQLite::Statement q(db, "UPDATE TX SET " + col + "=" + s.newPosition(watch, col + "-1") + " WHERE " + after);
         bindAfter(q, 1);
         q.exec();
-        s.reblock(db, removed.front());
+        watch.apply();
         return;
     }
     // The new place, run by run of adjacent removed positions (a selected page is one run):
@@ -476,8 +479,9 @@ void closeUp(SQLite::Database& db, const Scope& s, std::vector<int> removed)
     // Closed up by half a block or more, most rows change block: their blocks are written in the
     // same pass rather than found again afterwards.
     const bool blocksAlong = s.found != Scope::Found::ByCategory && removed.size() * 2 >= store::PositionBlock;
-    SQLite::Statement q(db, "UPDATE TX SET " + col + "=" + place + (blocksAlong ? ",XHY=(" + place + "-1)/54" : "") +
-                                " WHERE " + after);
+    SQLite::Statement q(db, "UPDATE TX SET " + col + "=" +
+                                (blocksAlong ? place + ",XHY=(" + place + "-1)/54" : s.newPosition(watch, place)) + " WHERE " +
+                                after);
     int index = 1;
     for (int pass = blocksAlong ? 2 : 1; pass > 0; --pass) {
         for (const int v : values)
@@ -485,8 +489,7 @@ void closeUp(SQLite::Database& db, const Scope& s, std::vector<int> removed)
     }
     bindAfter(q, index);
     q.exec();
-    if (!blocksAlong)
-        s.reblock(db, removed.front());
+    watch.apply();
 }
 
 Scope seriesOrderScope() { return {"XLXH", "FL=?", {u8(store::SeriesCategory)}, Scope::Found::ByCategory}; }

@@ -123,6 +123,28 @@ private slots:
         QCOMPARE(store::positionBlock(55), 1);
     }
 
+    // A move of positions notes the rows that leave their block while it runs; run without its
+    // watch it must fail rather than leave rows filed under the wrong block.
+    void positionMovesNeedTheirWatch()
+    {
+        const store::LibraryScope library(path());
+        QVERIFY(library);
+        addCategory(QStringLiteral("大"));
+        for (int i = 1; i <= 60; ++i)
+            addPicture(QStringLiteral("大"), i, QStringLiteral("d%1").arg(i));
+        std::string sql;
+        {
+            store::BlockWatch watch(library.db());
+            sql = "UPDATE TX SET XH=" + watch.newPosition("XH+1") + " WHERE FL='大' AND XHY=0";
+            QCOMPARE(library.db().exec(sql), 54);
+            watch.apply();
+        }
+        QCOMPARE(rows("SELECT XH, XHY FROM TX WHERE SM IN ('d53','d54','d55') ORDER BY XH"),
+                 QStringList({"54|0", "55|1", "55|1"}));
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, library.db().exec(sql));
+        QCOMPARE(rows("SELECT MAX(XH) FROM TX WHERE XHY=0"), QStringList({"54"}));
+    }
+
     // Every statement about positions in an ordinary category reads a range of blocks, never the
     // whole category: a locate across a long category must not pay for the rest of it.
     void ordinaryCategoryStatementsFindPositionsByBlock()
