@@ -266,6 +266,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions, the median stands for the benchmark (the spread would overwrite it).
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             const auto rate = run.counters.find("items_per_s");
             if (rate != run.counters.end())
                 m_rates[run.benchmark_name()] = rate->second.value;
