@@ -30,13 +30,6 @@ std::string lengthByBlocksSql(const std::string& where)
            " AND XHY=b),0) FROM (SELECT MAX(XHY) AS b FROM TX WHERE " + where + ")";
 }
 
-long long lengthByBlocks(SQLite::Database& db, const PositionList& list)
-{
-    SQLite::Statement q(db, lengthByBlocksSql(list.where));
-    list.bind(q, list.bind(q, 1));
-    return q.executeStep() ? q.getColumn(0).getInt64() : 0;
-}
-
 namespace {
 constexpr const char* NoteFunction = "lumio_new_position";
 thread_local BlockWatch* t_watch = nullptr; // the watch the statements of this thread report to

@@ -42,11 +42,10 @@ PositionList categoryList(const std::string& category);
 // rules this is the length of the list. Throws what SQLite throws.
 long long lastPosition(SQLite::Database& db, const PositionList& list);
 
-// The length of a list whose positions are 1..n without gaps, from the index alone: the blocks
-// before the last are full, and the last holds the rest. For listing pages; a statement that
-// writes a position asks lastPosition, which reads the rows. Throws what SQLite throws.
-long long lengthByBlocks(SQLite::Database& db, const PositionList& list);
-// Its statement for the rows `where` selects; binds the values of `where` twice.
+// The statement of the length of the list `where` selects (its values bound twice), for a list
+// whose positions are 1..n without gaps, from the index alone: the blocks before the last are
+// full, and the last holds the rest. For listing pages; a statement that writes a position asks
+// lastPosition, which reads the rows.
 std::string lengthByBlocksSql(const std::string& where);
 
 // Notes, while a statement moves rows of a list, the rows whose new XH leaves their block, and

@@ -206,9 +206,9 @@ MoveResult moveByOne(SQLite::Database& db, const ItemRef& item, bool forward, in
             result.outcome = Outcome::Unchanged;
             return result;
         }
-        // Both items change places in one statement; for the series list this moves every row of
-        // both series, as they share their XLXH.
-        // Two rows: their blocks are written along (XH on the right is the old value).
+        // Both items change places in one statement, their blocks along (XH on the right is the
+        // old value); for the series list this moves every row of both series, as they share
+        // their XLXH.
         const std::string col = s.column;
         const std::string to = "CASE WHEN " + col + "=?1 THEN ?2 ELSE ?1 END";
         const std::string block = s.found == Scope::Found::ByCategory ? "" : ",XHY=(" + to + "-1)/54";
