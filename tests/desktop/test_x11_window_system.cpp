@@ -338,7 +338,14 @@ private slots:
         const int before = m_chats[0].count("paste");
         const WindowId chat = bringToFront(m_chats[0].title);
         QVERIFY(chat);
-        QTRY_VERIFY_WITH_TIMEOUT(m_x11.hasFocus(chat), 5000);
+        // The window manager may name it active before the chat program has taken the input
+        // focus; on a loaded machine that once took longer than five seconds, so it is asked again.
+        QVERIFY(QTest::qWaitFor([&] {
+            if (m_x11.hasFocus(chat))
+                return true;
+            m_x11.activateByTitle(m_chats[0].title);
+            return false;
+        }, 15000));
         QVERIFY(!m_x11.modifiersHeld());
         QVERIFY(m_x11.sendPaste(chat));
         QTRY_COMPARE_WITH_TIMEOUT(m_chats[0].count("paste"), before + 1, 5000);
