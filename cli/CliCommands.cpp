@@ -1,7 +1,6 @@
 #include "cli/CliCommands.h"
 
 #include "common/intake/PictureImport.h"
-#include "common/log/Log.h"
 #include "common/store/AppFolder.h"
 #include "common/store/Library.h"
 #include "common/store/LibraryPaths.h"
@@ -15,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <optional>
 
@@ -206,15 +204,9 @@ void appendItems(std::vector<Item>& out, const QString& appFolder, const QString
 // Where a search hit stands: its category and position.
 void placeOf(Item& item)
 {
-    try {
-        SQLite::Statement q(store::LibraryConnection(), "SELECT FL, XH FROM TX WHERE ID=?");
-        q.bind(1, static_cast<int64_t>(item.id));
-        if (q.executeStep()) {
-            item.category = QString::fromStdString(q.getColumn(0).getString());
-            item.position = q.getColumn(1).getInt();
-        }
-    } catch (const std::exception& e) {
-        qCWarning(lcStore) << "place of picture" << item.id << "not read:" << e.what();
+    if (const auto place = store::placeOf(item.id)) {
+        item.category = place->category;
+        item.position = place->position;
     }
 }
 

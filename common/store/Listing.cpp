@@ -223,6 +223,22 @@ std::vector<ListedItem> readSeriesMembers(const QString& seriesName, int first, 
     }
 }
 
+std::optional<Place> placeOf(long long id)
+{
+    if (!libraryIsOpen())
+        return std::nullopt;
+    try {
+        SQLite::Statement q(LibraryConnection(), "SELECT FL, XH FROM TX WHERE ID=?");
+        q.bind(1, static_cast<int64_t>(id));
+        if (!q.executeStep())
+            return std::nullopt;
+        return Place{text(q.getColumn(0)), q.getColumn(1).getInt()};
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "place of picture" << id << "not read:" << e.what();
+        return std::nullopt;
+    }
+}
+
 namespace {
 QStringList readNames(const char* sql, bool bindSeries)
 {

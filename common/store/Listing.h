@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace SQLite { class Statement; }
@@ -62,6 +63,14 @@ std::vector<ListedItem> readCategoryItems(const QString& category, int first, in
 // Members of one series (positions 1..k without gaps, like a category).
 long long countSeriesMembers(const QString& seriesName);
 std::vector<ListedItem> readSeriesMembers(const QString& seriesName, int first, int last);
+
+// Where the picture with row ID `id` stands: its category (FL) and position (XH). Nothing when
+// there is no such row or the library cannot be read.
+struct Place {
+    QString category;
+    int position = 0;
+};
+std::optional<Place> placeOf(long long id);
 
 // Category names MC of FL in XH order (the category menu), or all but the series category (the
 // move-to submenu). Empty when the library cannot be read.
