@@ -26,12 +26,15 @@ int g_openScopes = 0;
 
 std::string u8(const QString& s) { return s.toStdString(); }
 
-bool indexExists(SQLite::Database& db, const char* name)
+bool schemaObjectExists(SQLite::Database& db, const char* type, const char* name)
 {
-    SQLite::Statement q(db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?");
-    q.bind(1, name);
+    SQLite::Statement q(db, "SELECT 1 FROM sqlite_master WHERE type=? AND name=?");
+    q.bind(1, type);
+    q.bind(2, name);
     return q.executeStep();
 }
+
+bool indexExists(SQLite::Database& db, const char* name) { return schemaObjectExists(db, "index", name); }
 
 bool hasColumn(SQLite::Database& db, const char* schema, const char* table, const char* column)
 {
@@ -75,14 +78,6 @@ void createSeriesIndex(SQLite::Database& db)
             db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
     }
     tx.commit();
-}
-
-bool schemaObjectExists(SQLite::Database& db, const char* type, const char* name)
-{
-    SQLite::Statement q(db, "SELECT 1 FROM sqlite_master WHERE type=? AND name=?");
-    q.bind(1, type);
-    q.bind(2, name);
-    return q.executeStep();
 }
 
 // Rows inserted without their position block (older code, tools, tests) get it here; a statement

@@ -7,6 +7,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace store {
 
@@ -178,18 +179,21 @@ std::vector<ListedItem> readCategoryItems(const QString& category, int first, in
         q->bind(3, static_cast<int64_t>(positionBlock(last)));
         q->bind(4, first);
         q->bind(5, last);
-        std::vector<std::pair<std::pair<int, long long>, ListedItem>> placed;
+        struct Placed {
+            int position; // XH
+            ListedItem item;
+        };
+        std::vector<Placed> placed;
         placed.reserve(static_cast<size_t>(std::min(last - first + 1, 4 * PositionBlock)));
-        while (q->executeStep()) {
-            ListedItem item = readListedItem(*q);
-            const std::pair<int, long long> key{q->getColumn(7).getInt(), item.id};
-            placed.emplace_back(key, std::move(item));
-        }
-        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        while (q->executeStep())
+            placed.push_back({q->getColumn(7).getInt(), readListedItem(*q)});
+        std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            return std::tie(a.position, a.item.id) < std::tie(b.position, b.item.id);
+        });
         std::vector<ListedItem> items;
         items.reserve(placed.size());
-        for (auto& p : placed)
-            items.push_back(std::move(p.second));
+        for (Placed& p : placed)
+            items.push_back(std::move(p.item));
         return items;
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "pictures" << first << "to" << last << "of category" << category

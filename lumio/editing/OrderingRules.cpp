@@ -35,22 +35,21 @@ struct Resolved {
 // The list an item is ordered in: its column and the condition that selects the list's rows.
 // Column names and conditions are fixed texts; names are always bound, except the series
 // category's, which is spelt out so that the series index can serve the statement.
-struct Scope {
-    const char* column = "XH";
-    std::string where = "FL=?";
-    std::vector<std::string> values;
+struct Scope : store::PositionList {
     // How its positions are found: an ordinary category's through their blocks (XHY), a
     // series' members through the series index on XH, the series list (XLXH) by the category.
-    enum class Found { ByBlock, ByPosition, ByCategory } found = Found::ByBlock;
+    enum class Found { ByBlock, ByPosition, ByCategory };
 
-    int bind(SQLite::Statement& s, int index) const
+    Scope() : Scope("XH", "FL=?", {}, Found::ByBlock) {}
+    Scope(const char* column, std::string where, std::vector<std::string> values, Found found)
+        : PositionList{std::move(where), std::move(values), found == Found::ByPosition}, column(column), found(found)
     {
-        for (const auto& v : values)
-            s.bind(index++, v);
-        return index;
     }
+
+    const char* column;
+    Found found;
+
     bool byBlock() const { return found == Found::ByBlock; }
-    store::PositionList positions() const { return {where, values, found == Found::ByPosition}; }
     // The condition that the block holds the positions from lo to hi, for lists found by block
     // (bound with bindBlocks); nothing for the others.
     std::string blocks() const { return byBlock() ? " AND XHY BETWEEN ? AND ?" : ""; }
@@ -137,7 +136,7 @@ std::optional<Resolved> resolve(SQLite::Database& db, const ItemRef& item)
 int listMax(SQLite::Database& db, const Scope& s)
 {
     if (s.found != Scope::Found::ByCategory)
-        return static_cast<int>(store::lastPosition(db, s.positions()));
+        return static_cast<int>(store::lastPosition(db, s));
     SQLite::Statement q(db, std::string("SELECT COALESCE(MAX(") + s.column + "),0) FROM TX WHERE " + s.where);
     s.bind(q, 1);
     return q.executeStep() ? q.getColumn(0).getInt() : 0;
