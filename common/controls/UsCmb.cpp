@@ -2,6 +2,7 @@
 
 #include "common/controls/PropertyBag.h"
 #include "common/controls/SvgPixmap.h"
+#include "common/controls/WindowPosition.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +26,18 @@ QPixmap defaultArrow()
     return svgPixmap(QStringLiteral(":/skin/controls/arrow.svg"), DefaultArrowSize);
 }
 
+// The list opens below the control wherever the window stands: the toolkit places it from the
+// window's position, which is asked of the window system first (see syncWithWindowSystem).
+class PlacedComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        syncWithWindowSystem(this);
+        QComboBox::showPopup();
+    }
+};
+
 } // namespace
 
 UsCmb::UsCmb(QWidget* parent, UsCmbVariant variant)
@@ -32,7 +45,7 @@ UsCmb::UsCmb(QWidget* parent, UsCmbVariant variant)
     , m_variant(variant)
     , m_pic2(new QLabel(this))
     , m_pic1(new QWidget(this))
-    , m_combo1(new QComboBox(m_pic1))
+    , m_combo1(new PlacedComboBox(m_pic1))
 {
     m_pic2->setObjectName(QStringLiteral("Pic2"));
     m_pic1->setObjectName(QStringLiteral("Pic1"));

@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace lumio {
 
@@ -58,14 +61,34 @@ MM_TS::MM_TS(QWidget* owner)
 
 void MM_TS::makeNotice()
 {
+    m_notice = true;
     UButton2->hide();
     UButton1->move((width() - UButton1->width()) / 2, UButton1->y());
 }
 
+void MM_TS::fitText()
+{
+    const QRect label = skin::MM_TS.field("LLB1")->rect;
+    const int extra = std::max(0, LLB1->heightForWidth(label.width()) - label.height());
+    m_frame->stretchAt(label.bottom() + 1, extra);
+    LLB1->resize(label.width(), label.height() + extra);
+}
+
 void MM_TS::showEvent(QShowEvent* event)
 {
+    fitText();
     centreOnOwner(this);
     QDialog::showEvent(event);
+}
+
+void MM_TS::keyPressEvent(QKeyEvent* event)
+{
+    const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (m_notice && press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit UButton1->Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 int MM_TS::run()

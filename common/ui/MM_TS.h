@@ -20,7 +20,8 @@ extern QString ConfirmAnswer;
 
 // `MM_TS`: the program's own skinned message box, used as a yes/no question and as a
 // one-button notice that may close itself after 2 seconds. Modal, centred on its owner,
-// not in the taskbar.
+// not in the taskbar, as tall as its message needs. A notice's button also answers Enter and
+// Space.
 class MM_TS : public QDialog {
     Q_OBJECT
 
@@ -54,12 +55,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int run();
+    // Makes the box as tall as its message needs: the skin's box holds two lines.
+    void fitText();
 
     SkinnedFrame* m_frame;
     bool m_answeredYes = false;
+    bool m_notice = false;
 };
 
 } // namespace lumio

@@ -1,5 +1,8 @@
 #include "common/ui/MessageBox.h"
 
+#include "common/controls/WindowPosition.h"
+#include "common/ui/DialogPlacement.h"
+
 namespace lumio::messages {
 
 namespace {
@@ -14,7 +17,11 @@ QMessageBox::StandardButton show(QWidget* parent, const Request& request)
 {
     if (handler())
         return handler()(request);
+    // The box centres itself on its parent by the parent's position, which is asked of the
+    // window system first.
+    syncWithWindowSystem(parent);
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
+    makeFixedDialog(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -2,11 +2,13 @@
 
 #include "common/controls/UButton.h"
 #include "common/controls/UsCmb.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/ShapeWindow.h"
 #include "common/ui/Skin.h"
 #include "common/ui/WindowDrag.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace lumio {
 
@@ -31,6 +35,9 @@ SkinnedFrame::SkinnedFrame(QWidget* window, const skin::WindowSkin& skin)
     else
         flags |= Qt::Tool;
     window->setWindowFlags(flags | Qt::FramelessWindowHint);
+    // The program's dialogs (the windows of the taskbar excepted) are never minimised.
+    if (!skin.inTaskbar && qobject_cast<QDialog*>(window))
+        makeFixedDialog(window);
     window->setWindowTitle(QString::fromUtf8(skin.title));
     window->setFixedSize(skin.size);
     window->setFont(skin::font(12));
@@ -147,6 +154,43 @@ void SkinnedFrame::setDragAllowed(std::function<bool()> allowed)
     m_dragger->setAllowed(std::move(allowed));
 }
 
+void SkinnedFrame::stretchAt(int at, int extra)
+{
+    extra = std::max(0, extra);
+    const int delta = extra - m_extraHeight;
+    if (delta == 0)
+        return;
+    for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && child->y() >= at + m_extraHeight)
+            child->move(child->x(), child->y() + delta);
+    }
+    m_stretchAt = at;
+    m_extraHeight = extra;
+    m_window->setFixedSize(m_skin.size + QSize(0, extra));
+    m_background = grownBackground();
+    m_window->update();
+}
+
+QPixmap SkinnedFrame::grownBackground() const
+{
+    const QPixmap base = skin::background(m_skin);
+    if (m_extraHeight == 0 || base.isNull())
+        return base;
+    const qreal ratio = base.devicePixelRatio();
+    const int width = m_skin.size.width();
+    const int below = m_skin.size.height() - m_stretchAt;
+    QPixmap grown(QSize(width, m_skin.size.height() + m_extraHeight) * ratio);
+    grown.setDevicePixelRatio(ratio);
+    grown.fill(Qt::transparent);
+    QPainter painter(&grown);
+    // Source rectangles are in the picture's own pixels.
+    const auto source = [ratio](int x, int y, int w, int h) { return QRectF(x * ratio, y * ratio, w * ratio, h * ratio); };
+    painter.drawPixmap(QRectF(0, 0, width, m_stretchAt), base, source(0, 0, width, m_stretchAt));
+    painter.drawPixmap(QRectF(0, m_stretchAt, width, m_extraHeight), base, source(0, m_stretchAt - 1, width, 1));
+    painter.drawPixmap(QRectF(0, m_stretchAt + m_extraHeight, width, below), base, source(0, m_stretchAt, width, below));
+    return grown;
+}
+
 void SkinnedFrame::applyOutline()
 {
     switch (m_skin.outline) {
@@ -171,7 +215,7 @@ bool SkinnedFrame::eventFilter(QObject* watched, QEvent* event)
         painter.drawPixmap(0, 0, m_background);
     } else if (watched == m_window && event->type() == QEvent::ScreenChangeInternal) {
         // A screen with another pixel ratio: draw the background again at that sharpness.
-        m_background = skin::background(m_skin);
+        m_background = grownBackground();
     }
     return false;
 }

@@ -40,6 +40,11 @@ public:
     // that want no more than that. The widget is a child of the window.
     QWidget* createField(const skin::Field& field);
 
+    // Makes the window `extra` pixels taller than its skin by stretching the skin at row `at`:
+    // the background above it stays, the row is drawn out, and what lies below it (the lower
+    // background, the buttons) moves down. For windows whose text decides their height.
+    void stretchAt(int at, int extra);
+
     // Dragging by the background: off, always, or when `allowed` says so.
     void setDragAllowed(std::function<bool()> allowed);
     WindowDragger* dragger() const { return m_dragger; }
@@ -49,10 +54,14 @@ protected:
 
 private:
     void applyOutline();
+    // The skin's background at the window's height (see stretchAt).
+    QPixmap grownBackground() const;
 
     QWidget* m_window;
     const skin::WindowSkin& m_skin;
     QPixmap m_background;
+    int m_stretchAt = 0;
+    int m_extraHeight = 0;
     QHash<QString, UButton*> m_buttons;
     QHash<QString, QLabel*> m_pictures;
     WindowDragger* m_dragger = nullptr;

@@ -40,6 +40,7 @@ F_GY::F_GY(QWidget* owner)
                          Qt::MSWindowsFixedSizeDialogHint)
 {
     initSkinResources();
+    makeFixedDialog(this);
     setModal(true);
     setWindowTitle(QString::fromUtf8(skin::F_GY.title));
     setWindowIcon(QIcon(program().AppFolder + QStringLiteral("Images/tb.ico")));

@@ -323,9 +323,9 @@ private slots:
         // The docked panel stays while the program's own box is in front.
         QVERIFY(panelShown());
         if (answer == "yes")
-            m_user.click(box->rect.topLeft() + elementRect(skin::MM_TS, "UButton1").center());
+            m_user.click(LumioRun::yesNoButton(*box, "UButton1"));
         else if (answer == "no")
-            m_user.click(box->rect.topLeft() + elementRect(skin::MM_TS, "UButton2").center());
+            m_user.click(LumioRun::yesNoButton(*box, "UButton2"));
         else
             m_user.key("Escape");
         QVERIFY(questionGone());

@@ -114,7 +114,7 @@ class TestUserPathsEditing : public QObject {
         const auto box = m_user.waitForWindow(m_run.yesNoBox());
         if (!box)
             return false;
-        m_user.click(box->rect.topLeft() + elementRect(skin::MM_TS, "UButton1").center());
+        m_user.click(LumioRun::yesNoButton(*box, "UButton1"));
         return m_user.waitUntilGone(m_run.yesNoBox());
     }
 

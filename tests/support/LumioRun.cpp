@@ -179,7 +179,20 @@ LumioRun::Match LumioRun::window(const QString& title, QSize size) const
 LumioRun::Match LumioRun::yesNoBox() const
 {
     const qint64 program = pid();
-    return [program](const XUser::Window& w) { return w.pid == program && w.rect.size() == lumio::skin::MM_TS.size; };
+    const QSize skin = lumio::skin::MM_TS.size;
+    return [program, skin](const XUser::Window& w) {
+        return w.pid == program && w.rect.width() == skin.width() && w.rect.height() >= skin.height()
+            && w.title == QString::fromUtf8(lumio::skin::MM_TS.title);
+    };
+}
+
+QPoint LumioRun::yesNoButton(const XUser::Window& box, const char* name)
+{
+    const lumio::skin::Element* button = lumio::skin::MM_TS.element(name);
+    if (!button)
+        return {};
+    const int grown = box.rect.height() - lumio::skin::MM_TS.size.height();
+    return box.rect.topLeft() + button->rect.center() + QPoint(0, grown);
 }
 
 bool LumioRun::acknowledgeNotice(XUser& user) const
@@ -187,11 +200,8 @@ bool LumioRun::acknowledgeNotice(XUser& user) const
     const auto box = user.waitForWindow(yesNoBox());
     if (!box)
         return false;
-    const lumio::skin::Element* button = lumio::skin::MM_TS.element("UButton1");
-    if (!button)
-        return false;
     // The one button of a notice is centred across the box.
-    user.click(box->rect.topLeft() + QPoint(box->rect.width() / 2, button->rect.center().y()));
+    user.click(QPoint(box->rect.center().x(), yesNoButton(*box, "UButton1").y()));
     return user.waitUntilGone(yesNoBox());
 }
 

@@ -68,8 +68,11 @@ public:
     Match window(const QString& title, QSize size = {}) const;
     // The program's message box (the system's, captioned "提示").
     Match messageBox() const { return window(QStringLiteral("提示")); }
-    // The program's own yes/no box.
+    // The program's own yes/no box (as tall as its message needs).
     Match yesNoBox() const;
+    // Where the yes/no box `box` shows its button `name` ("UButton1" yes, "UButton2" no) on the
+    // screen: the buttons keep their place above the box's lower edge.
+    static QPoint yesNoButton(const XUser::Window& box, const char* name);
     // Reads the program's one-button notice and closes it with its button, as a user does.
     bool acknowledgeNotice(XUser& user) const;
 
