@@ -43,6 +43,9 @@ public:
     virtual bool modifiersHeld() = 0;
     // Sends Ctrl+V at once if the target has the focus; otherwise sends nothing and returns false.
     virtual bool sendPaste(WindowId target) = 0;
+    // For our own frameless dialogs, whose window-manager functions the toolkit leaves open: asks
+    // the window manager to offer moving and closing only (no minimise, no maximise).
+    virtual void offerMoveAndCloseOnly(WindowId) {}
     // Whether our windows can stand beside other programs' windows and paste into them. Without
     // it the panel stands alone and the user pastes what it copies.
     virtual bool canDock() const { return true; }

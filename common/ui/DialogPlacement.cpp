@@ -1,6 +1,7 @@
 #include "common/ui/DialogPlacement.h"
 
 #include "common/controls/WindowPosition.h"
+#include "platform/WindowSystem.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -25,6 +26,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The toolkit tells a window manager nothing of a frameless window's functions: said
+        // here, before the window is mapped.
+        if (watched == m_dialog && event->type() == QEvent::Show && m_dialog->windowFlags().testFlag(Qt::FramelessWindowHint)
+            && m_dialog->internalWinId())
+            platform::windowSystem().offerMoveAndCloseOnly(static_cast<platform::WindowId>(m_dialog->internalWinId()));
         if (watched == m_dialog && event->type() == QEvent::WindowStateChange && m_dialog->isModal()
             && m_dialog->isMinimized()) {
             // Once the window manager has finished minimising: asked back at once, it may not be

@@ -385,6 +385,29 @@ bool X11WindowSystem::activate(WindowId window)
     return true;
 }
 
+void X11WindowSystem::offerMoveAndCloseOnly(WindowId window)
+{
+    if (!m_display || !window)
+        return;
+    // Motif hints: flags, functions, decorations, input mode, status. The decorations stay as
+    // the toolkit wrote them.
+    constexpr long FunctionsFlag = 1L << 0;
+    constexpr long MoveFunction = 1L << 2;
+    constexpr long CloseFunction = 1L << 5;
+    ErrorTrap trap(m_display);
+    const Window w = static_cast<Window>(window);
+    const Atom hints = atom(m_display, "_MOTIF_WM_HINTS");
+    long values[5] = {0, 0, 0, 0, 0};
+    if (XProperty old; readProperty(m_display, w, hints, hints, old) && old.format == 32) {
+        for (unsigned long i = 0; i < old.items && i < 5; ++i)
+            values[i] = reinterpret_cast<const long*>(old.data)[i];
+    }
+    values[0] |= FunctionsFlag;
+    values[1] = MoveFunction | CloseFunction;
+    XChangeProperty(m_display, w, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(values), 5);
+    XFlush(m_display);
+}
+
 WindowId X11WindowSystem::findByTitle(const QString& title)
 {
     if (!m_display)

@@ -32,6 +32,7 @@ public:
     bool hasFocus(WindowId target) override;
     bool modifiersHeld() override;
     bool sendPaste(WindowId target) override;
+    void offerMoveAndCloseOnly(WindowId window) override;
 
 private:
     WindowId activeWindow();

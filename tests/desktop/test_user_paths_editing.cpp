@@ -7,10 +7,13 @@
 
 #include "LumioRun.h"
 #include "SkinRects.h"
+#include "TextInk.h"
 #include "XUser.h"
 
 #include "common/store/Settings.h"
+#include "common/ui/Skin.h"
 #include "common/ui/SkinLayout.h"
+#include "lumio/editing/CategoryRules.h"
 #include "lumio/editing/EditSelection.h"
 #include "lumio/panel/MenuLayout.h"
 #include "lumio/panel/PanelGrid.h"
@@ -269,6 +272,61 @@ private slots:
         QVERIFY(answerYes());
         QTRY_COMPARE(categories(), before);
         QCOMPARE(column("SELECT XH FROM FL ORDER BY XH").last().toInt(), before.size());
+    }
+
+    // The question before a category goes shows its whole text: its text area on the screen
+    // holds every line the text has when laid out without a height limit. Asked to minimise it,
+    // as a taskbar or the window menu does, it stays on the screen: hidden, it would still hold
+    // the program. No keeps the category.
+    void deleteCategoryQuestionShowsWholeAndStays()
+    {
+        const QStringList before = categories();
+        chooseLastCategory();
+        m_user.click(button("UButton2"));
+        const auto box = m_user.waitForWindow(m_run.yesNoBox());
+        QVERIFY2(box, "no question");
+        XUser::rest(300); // drawn
+        const QRect label = elementRect(skin::MM_TS, "LLB1");
+        const int textBottom = LumioRun::yesNoButton(*box, "UButton1").y() - box->rect.top() -
+                               elementRect(skin::MM_TS, "UButton1").height() / 2;
+        const QImage shot = m_user.grab(QRect(box->rect.topLeft() + label.topLeft(),
+                                              QSize(label.width(), textBottom - label.top())));
+        const QImage whole = unclippedText(editing::DeleteCategoryQuestion, label.width(), skin::font(12));
+        const auto shown = inkLines(shot, shot.rect());
+        const auto full = inkLines(whole, whole.rect());
+        QVERIFY2(sameLines(shown, full), qPrintable(QStringLiteral("%1 lines shown, %2 in the text, the last with %3 of %4 "
+                                                                   "ink pixels")
+                                                        .arg(shown.size())
+                                                        .arg(full.size())
+                                                        .arg(shown.isEmpty() ? 0 : shown.last().pixels)
+                                                        .arg(full.isEmpty() ? 0 : full.last().pixels)));
+
+        QVERIFY2(!m_user.asksToMinimise(box->id), "the box asks its window manager for a minimise button");
+        m_user.minimise(box->id);
+        XUser::rest(1000);
+        const auto still = m_user.waitForWindow(m_run.yesNoBox(), 2000);
+        QVERIFY2(still, "the question was minimised and left the program blocked");
+        m_user.click(LumioRun::yesNoButton(*still, "UButton2"));
+        QVERIFY(m_user.waitUntilGone(m_run.yesNoBox()));
+        QCOMPARE(categories(), before);
+    }
+
+    // A notice takes Enter and Space, its one button, as well as a click.
+    void noticesTakeEnterAndSpace()
+    {
+        m_user.click(button("UButton1"));
+        const auto dialog = m_user.waitForWindow(m_run.window(QStringLiteral("添加分类"), skin::Form5.size));
+        QVERIFY(dialog);
+        for (const char* key : {"Return", "space"}) {
+            m_user.click(dialog->rect.topLeft() + elementRect(skin::Form5, "Image1").center()); // OK with no name
+            QVERIFY2(m_user.waitForWindow(m_run.yesNoBox()), "no notice");
+            XUser::rest(200);
+            m_user.key(key);
+            QVERIFY2(m_user.waitUntilGone(m_run.yesNoBox(), 3000), key);
+            QVERIFY(m_user.waitForWindow(m_run.window(QStringLiteral("添加分类"), skin::Form5.size), 0));
+        }
+        m_user.click(dialog->rect.topLeft() + elementRect(skin::Form5, "Image2").center());
+        QVERIFY(m_user.waitUntilGone(m_run.window(QStringLiteral("添加分类"), skin::Form5.size)));
     }
 
     void closes()

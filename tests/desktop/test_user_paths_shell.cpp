@@ -26,7 +26,7 @@ namespace {
 const QString ChatTitle = QStringLiteral("和小明聊天中");
 
 // Windows of the X server that XUser's list of managed windows does not show: the icons a tray
-// host has embedded and the program's pop-up menus.
+// host has embedded.
 class XTree {
 public:
     XTree() : m_display(XOpenDisplay(nullptr)) {}
@@ -43,13 +43,11 @@ public:
         for (const XUser::Window& w : user.windows()) {
             if (w.windowClass != QLatin1String("trayer"))
                 continue;
-            if (auto icon = find(w.id, pid, false))
+            if (auto icon = find(w.id, pid))
                 return icon;
         }
         return std::nullopt;
     }
-    // A viewable pop-up (override-redirect) window of process `pid`.
-    std::optional<QRect> popup(qint64 pid) const { return find(DefaultRootWindow(m_display), pid, true, 1); }
 
 private:
     qint64 pidOf(::Window w) const
@@ -67,8 +65,8 @@ private:
         return pid;
     }
 
-    // Depth-first below `top`, `depth` levels at most (-1: all).
-    std::optional<QRect> find(::Window top, qint64 pid, bool popupsOnly, int depth = -1) const
+    // Depth-first below `top`.
+    std::optional<QRect> find(::Window top, qint64 pid) const
     {
         ::Window root, parent, *children = nullptr;
         unsigned int count = 0;
@@ -79,13 +77,13 @@ private:
             XWindowAttributes a;
             if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable)
                 continue;
-            if (pidOf(children[i]) == pid && (!popupsOnly || a.override_redirect)) {
+            if (pidOf(children[i]) == pid) {
                 int x = 0, y = 0;
                 ::Window child;
                 XTranslateCoordinates(m_display, children[i], root, 0, 0, &x, &y, &child);
                 found = QRect(x, y, a.width, a.height);
-            } else if (depth != 1) {
-                found = find(children[i], pid, popupsOnly, depth - 1);
+            } else {
+                found = find(children[i], pid);
             }
         }
         if (children)
@@ -140,12 +138,12 @@ class TestUserPathsShell : public QObject {
         if (!at)
             return false;
         m_user.click(at->center(), 3);
-        if (!QTest::qWaitFor([&] { return m_tree.popup(m_pid).has_value(); }, 5000))
+        if (!QTest::qWaitFor([&] { return m_user.popupOf(m_pid).has_value(); }, 5000))
             return false;
         for (int i = 0; i < steps; ++i)
             m_user.key(key);
         m_user.key("Return");
-        return QTest::qWaitFor([&] { return !m_tree.popup(m_pid).has_value(); }, 5000);
+        return QTest::qWaitFor([&] { return !m_user.popupOf(m_pid).has_value(); }, 5000);
     }
     static QString setting(const char* key) { return store::IniRead("set", key); }
 
@@ -190,9 +188,9 @@ private slots:
         QVERIFY(at);
         const int opened = m_run.openedCount();
         m_user.click(at->center(), 3);
-        QVERIFY2(QTest::qWaitFor([&] { return m_tree.popup(m_pid).has_value(); }, 5000), "no menu");
+        QVERIFY2(QTest::qWaitFor([&] { return m_user.popupOf(m_pid).has_value(); }, 5000), "no menu");
         m_user.click(QPoint(900, 700));
-        QTRY_VERIFY(!m_tree.popup(m_pid).has_value());
+        QTRY_VERIFY(!m_user.popupOf(m_pid).has_value());
         QVERIFY(!m_user.waitForWindow(titledOf(m_pid, "系统设置"), 0));
         QCOMPARE(m_run.openedCount(), opened);
     }
@@ -223,6 +221,12 @@ private slots:
         QVERIFY2(about, "no about window");
         QCOMPARE(about->rect.size(), skin::F_GY.size);
         QVERIFY2(about->frame.height() > about->rect.height(), "the about window has no title bar");
+        // It asks for no minimise button; asked to minimise all the same (openbox offers it for
+        // every dialog), it stays: hidden, it would leave the icon's menu and the panel unanswered.
+        QVERIFY2(!m_user.asksToMinimise(about->id), "the about window asks for a minimise button");
+        m_user.minimise(about->id);
+        XUser::rest(1000);
+        QVERIFY2(m_user.waitForWindow(titledOf(m_pid, "关于Lumio"), 2000), "the about window was minimised");
         m_user.key("Escape");
         QVERIFY(m_user.waitUntilGone(titledOf(m_pid, "关于Lumio")));
     }

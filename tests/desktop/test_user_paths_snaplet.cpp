@@ -157,6 +157,38 @@ private slots:
         QVERIFY(programEnded(0));
     }
 
+    // Started alone, the window's list and messages open over it, not at the screen's corner
+    // (the toolkit's idea of where a freshly placed window stands can be stale; a few starts
+    // give that a chance to show).
+    void listAndMessageOpenOverTheWindow()
+    {
+        for (int start = 1; start <= 5; ++start) {
+            const auto window = startOn(m_run.site() + "img/cute.gif");
+            QVERIFY(window);
+            m_user.click(in(*window, AddSkin, "Cmb1"));
+            std::optional<QRect> list;
+            QVERIFY2(QTest::qWaitFor([&] { return (list = m_user.popupOf(m_run.pid())).has_value(); }, 5000), "no list");
+            const int comboLeft = window->rect.left() + elementRect(AddSkin, "Cmb1").left();
+            QVERIFY2(qAbs(list->left() - comboLeft) <= 4,
+                     qPrintable(QStringLiteral("start %1: the list opened at x %2, the drop-down is at %3")
+                                    .arg(start).arg(list->left()).arg(comboLeft)));
+            m_user.key("Escape");
+            QVERIFY(QTest::qWaitFor([&] { return !m_user.popupOf(m_run.pid()); }, 5000));
+
+            QVERIFY(addUntilAnswered(*window)); // no category chosen
+            const auto box = m_user.waitForWindow(m_run.messageBox());
+            QVERIFY(box);
+            const QPoint off = box->frame.center() - window->frame.center();
+            QVERIFY2(qAbs(off.x()) < window->frame.width() / 4 && qAbs(off.y()) < window->frame.height() / 4,
+                     qPrintable(QStringLiteral("start %1: the message opened at %2,%3, the window is at %4,%5")
+                                    .arg(start).arg(box->frame.x()).arg(box->frame.y())
+                                    .arg(window->frame.x()).arg(window->frame.y())));
+            QVERIFY(acknowledge());
+            m_user.click(in(*window, AddSkin, "UButton11"));
+            QVERIFY(programEnded(1));
+        }
+    }
+
     void closeMarkAddsNothing()
     {
         const int before = rowCount();

@@ -103,6 +103,29 @@ private slots:
         QCOMPARE(rowCount(), rows); // an upload adds nothing to the library
     }
 
+    // Started alone, the window's messages open over it, not at the screen's corner (the
+    // toolkit's idea of where a freshly placed window stands can be stale; a few starts give
+    // that a chance to show).
+    void messagesOpenOverTheWindowAlone()
+    {
+        for (int start = 1; start <= 5; ++start) {
+            QVERIFY(m_run.start({"QBQSC"}));
+            const auto window = m_user.waitForWindow(m_run.window(UploadTitle, skin::F_BQSC.size), 10000);
+            QVERIFY(window);
+            m_user.click(in(*window, skin::F_BQSC, "UButton1")); // nothing filled in
+            const auto box = m_user.waitForWindow(m_run.messageBox(), 10000);
+            QVERIFY(box);
+            const QPoint off = box->frame.center() - window->frame.center();
+            QVERIFY2(qAbs(off.x()) < window->frame.width() / 4 && qAbs(off.y()) < window->frame.height() / 4,
+                     qPrintable(QStringLiteral("start %1: the message opened at %2,%3, the window is at %4,%5")
+                                    .arg(start).arg(box->frame.x()).arg(box->frame.y())
+                                    .arg(window->frame.x()).arg(window->frame.y())));
+            QVERIFY(acknowledgeMessage());
+            m_user.click(in(*window, skin::F_BQSC, "UButton11"));
+            QTRY_COMPARE_WITH_TIMEOUT(m_run.process().state(), QProcess::NotRunning, 10000);
+        }
+    }
+
     void fromTheEditingWindow()
     {
         const auto editor = startWithEditingWindow(m_user, m_run);

@@ -277,3 +277,66 @@ QColor XUser::pixel(QPoint screen) const
     XDestroyImage(image);
     return QColor(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
 }
+
+QImage XUser::grab(QRect area) const
+{
+    QImage out(area.size(), QImage::Format_RGB32);
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const unsigned long value = XGetPixel(image, x, y);
+            out.setPixel(x, y, qRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF)));
+        }
+    XDestroyImage(image);
+    return out;
+}
+
+void XUser::minimise(unsigned long window)
+{
+    // ICCCM: a client message WM_CHANGE_STATE with IconicState, sent to the root.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(m_display, "WM_CHANGE_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = IconicState;
+    XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    sync();
+}
+
+bool XUser::asksToMinimise(unsigned long window) const
+{
+    constexpr long FunctionsFlag = 1L << 0;
+    constexpr long AllFunctions = 1L << 0;
+    constexpr long MinimiseFunction = 1L << 3;
+    const Atom hints = atom(m_display, "_MOTIF_WM_HINTS");
+    const QList<long> values = longs(property(m_display, window, hints, hints));
+    if (values.size() < 2 || !(values[0] & FunctionsFlag))
+        return true;
+    return (values[1] & AllFunctions) ? !(values[1] & MinimiseFunction) : (values[1] & MinimiseFunction) != 0;
+}
+
+std::optional<QRect> XUser::popupOf(qint64 pid) const
+{
+    ::Window rootReturn = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    const ::Window root = DefaultRootWindow(m_display);
+    if (!XQueryTree(m_display, root, &rootReturn, &parent, &children, &count) || !children)
+        return std::nullopt;
+    std::optional<QRect> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
+            continue;
+        const QList<long> owner = longs(property(m_display, children[i], atom(m_display, "_NET_WM_PID"), XA_CARDINAL));
+        if (!owner.isEmpty() && owner.first() == pid)
+            found = QRect(a.x, a.y, a.width, a.height);
+    }
+    XFree(children);
+    return found;
+}

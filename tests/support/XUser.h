@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -41,6 +42,9 @@ public:
     std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& match, int timeoutMs = 5000) const;
     // True once no viewable window passes `match` (up to `timeoutMs`).
     bool waitUntilGone(const std::function<bool(const Window&)>& match, int timeoutMs = 5000) const;
+    // A viewable pop-up of process `pid` (a list or a menu: a window the window manager does not
+    // manage), in screen pixels.
+    std::optional<QRect> popupOf(qint64 pid) const;
     // The window that has the input focus (its top-level client), 0 for none.
     unsigned long focusWindow() const;
 
@@ -64,6 +68,14 @@ public:
 
     // The colour of one screen pixel.
     QColor pixel(QPoint screen) const;
+    // What the screen shows inside `area`.
+    QImage grab(QRect area) const;
+
+    // Asks the window manager to minimise the window, as a taskbar or the window menu does.
+    void minimise(unsigned long window);
+    // Whether the window asks its window manager for a minimise button (Motif hints; a window
+    // that names no functions asks for all).
+    bool asksToMinimise(unsigned long window) const;
 
 private:
     void sync() const;

@@ -1,6 +1,13 @@
 #include "common/controls/UButton.h"
 #include "common/ui/MM_TS.h"
 #include "ClickUButton.h"
+#include "TextInk.h"
+#include "common/ui/SkinLayout.h"
+#include "lumio/companions/CharacterSurface.h"
+#include "lumio/companions/PanelCompanions.h"
+#include "lumio/editing/CategoryRules.h"
+#include "lumio/editing/DialogRules.h"
+#include "lumio/panel/Delivery.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -22,6 +29,8 @@ private slots:
     void noticeClosesItselfAndKeepsTheAnswer();
     void noticeShowsOneCentredButton();
     void centredOnItsOwner();
+    void everyMessageShowsWhole_data();
+    void everyMessageShowsWhole();
 };
 
 void TestMM_TS::cleanup()
@@ -112,6 +121,49 @@ void TestMM_TS::centredOnItsOwner()
     QVERIFY(box.windowFlags().testFlag(Qt::FramelessWindowHint));
     // A tool window stays out of the taskbar.
     QCOMPARE(box.windowType(), Qt::Tool);
+}
+
+// Every question and notice the program puts in the box, as the user reads it: the box's text
+// area shows the same lines as the text laid out without a height limit, above the buttons.
+void TestMM_TS::everyMessageShowsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("notice");
+    const QString pasteByHand = lumio::Delivery::PasteByHandHint;
+    QTest::newRow("delete category") << editing::DeleteCategoryQuestion << false;
+    QTest::newRow("delete emoticons") << editing::DeleteItemsQuestion << false;
+    QTest::newRow("site unreachable") << lumio::SiteUnreachableText << true;
+    QTest::newRow("picture copied") << lumio::Delivery::CopiedNotice << true;
+    QTest::newRow("picture copied, paste by hand") << lumio::Delivery::CopiedNotice + pasteByHand << true;
+    QTest::newRow("characters copied") << lumio::CharacterSurface::CopiedNotice << true;
+    QTest::newRow("characters copied, paste by hand") << lumio::CharacterSurface::CopiedNotice + pasteByHand << true;
+    for (const QString& text : {editing::NameEmptyText, editing::NameTooLongText, editing::NameTakenText,
+                                editing::AddCategoryFailedText, editing::LocateTargetErrorText, editing::LocateDoneText,
+                                editing::LocateFailedText, editing::RenameDoneText, editing::RenameFailedText})
+        QTest::newRow(qPrintable(text)) << text << true;
+}
+
+void TestMM_TS::everyMessageShowsWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, notice);
+    MM_TS box;
+    box.LLB1->setText(text);
+    if (notice)
+        box.makeNotice();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QRect label = lumio::skin::MM_TS.field("LLB1")->rect;
+    const QRect area(label.left(), label.top(), label.width(), box.UButton1->y() - label.top());
+    const auto shown = inkLines(box.grab().toImage(), area);
+    const QImage whole = unclippedText(text, label.width(), box.LLB1->font());
+    const auto full = inkLines(whole, whole.rect());
+    QVERIFY2(sameLines(shown, full),
+             qPrintable(QStringLiteral("%1 lines read, %2 expected, the last with %3 of %4 ink pixels")
+                           .arg(shown.size()).arg(full.size()).arg(shown.isEmpty() ? 0 : shown.last().pixels)
+                           .arg(full.isEmpty() ? 0 : full.last().pixels)));
+    // The buttons keep their place above the lower edge.
+    QCOMPARE(box.height() - box.UButton1->y(), lumio::skin::MM_TS.size.height() - 72);
 }
 
 QTEST_MAIN(TestMM_TS)
