@@ -178,11 +178,8 @@ private slots:
             QVERIFY(addUntilAnswered(*window)); // no category chosen
             const auto box = m_user.waitForWindow(m_run.messageBox());
             QVERIFY(box);
-            const QPoint off = box->frame.center() - window->frame.center();
-            QVERIFY2(qAbs(off.x()) < window->frame.width() / 4 && qAbs(off.y()) < window->frame.height() / 4,
-                     qPrintable(QStringLiteral("start %1: the message opened at %2,%3, the window is at %4,%5")
-                                    .arg(start).arg(box->frame.x()).arg(box->frame.y())
-                                    .arg(window->frame.x()).arg(window->frame.y())));
+            const QString off = notCentredOver(*box, *window);
+            QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("start %1: ").arg(start) + off));
             QVERIFY(acknowledge());
             m_user.click(in(*window, AddSkin, "UButton11"));
             QVERIFY(programEnded(1));

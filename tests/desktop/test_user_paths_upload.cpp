@@ -115,11 +115,8 @@ private slots:
             m_user.click(in(*window, skin::F_BQSC, "UButton1")); // nothing filled in
             const auto box = m_user.waitForWindow(m_run.messageBox(), 10000);
             QVERIFY(box);
-            const QPoint off = box->frame.center() - window->frame.center();
-            QVERIFY2(qAbs(off.x()) < window->frame.width() / 4 && qAbs(off.y()) < window->frame.height() / 4,
-                     qPrintable(QStringLiteral("start %1: the message opened at %2,%3, the window is at %4,%5")
-                                    .arg(start).arg(box->frame.x()).arg(box->frame.y())
-                                    .arg(window->frame.x()).arg(window->frame.y())));
+            const QString off = notCentredOver(*box, *window);
+            QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("start %1: ").arg(start) + off));
             QVERIFY(acknowledgeMessage());
             m_user.click(in(*window, skin::F_BQSC, "UButton11"));
             QTRY_COMPARE_WITH_TIMEOUT(m_run.process().state(), QProcess::NotRunning, 10000);

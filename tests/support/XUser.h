@@ -88,3 +88,17 @@ inline std::function<bool(const XUser::Window&)> titled(const QString& title, qi
 {
     return [=](const XUser::Window& w) { return w.title == title && (pid == 0 || w.pid == pid); };
 }
+
+// Why `box` does not open over the middle of `window` (its centre inside the window's middle
+// half), empty when it does.
+inline QString notCentredOver(const XUser::Window& box, const XUser::Window& window)
+{
+    const QPoint off = box.frame.center() - window.frame.center();
+    if (qAbs(off.x()) < window.frame.width() / 4 && qAbs(off.y()) < window.frame.height() / 4)
+        return {};
+    return QStringLiteral("the box opened at %1,%2, the window is at %3,%4")
+        .arg(box.frame.x())
+        .arg(box.frame.y())
+        .arg(window.frame.x())
+        .arg(window.frame.y());
+}
