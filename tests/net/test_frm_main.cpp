@@ -140,6 +140,23 @@ private slots:
         QCOMPARE(m_messages.last(), QStringLiteral("当前没有数据可供更新或者网络连接错误，可尝试再次连接"));
     }
 
+    // A page the site would not give: the end message says how many pictures are missing, and
+    // the import bar does not claim to be full.
+    void missedPageIsReported()
+    {
+        startSite(ThreeItems, {"--page-size", "1", "--fail-pages", "2"});
+        frmMain window(folder(), Mode::CloseWhenDone);
+        QSignalSpy finished(&window, &frmMain::finished);
+        window.show();
+        window.start();
+        QTRY_VERIFY(!window.Label1->text().isEmpty());
+        clickUButton(window.UButton1);
+        QTRY_COMPARE(m_messages, QStringList{"表情更新完成，2 个表情未能获取，下次更新时重试。"});
+        QVERIFY(window.Label6->text() != QStringLiteral("100.00%"));
+        QCOMPARE(newRows(), 1);
+        QCOMPARE(finished.size(), 1);
+    }
+
     // The close mark during an update asks; No keeps it running, Yes ends the program.
     void closeMarkDuringUpdate()
     {

@@ -106,6 +106,16 @@ bool SiteServer::shouldFail()
     return std::uniform_real_distribution<double>(0, 1)(m_random) < m_options.failRate;
 }
 
+bool SiteServer::pageFails(std::int64_t page)
+{
+    if (!m_options.failPages.count(page))
+        return false;
+    if (!m_options.failOnce)
+        return true;
+    std::lock_guard lock(m_failedMutex);
+    return m_pagesFailed.insert(page).second;
+}
+
 int SiteServer::bind()
 {
     int port = m_options.port;
@@ -183,7 +193,7 @@ void SiteServer::serveFeed(const httplib::Request& request, httplib::Response& r
         query.date = parseDate(trim(*date));
     if (const auto date = param(request, "UPDate"))
         query.upDate = parseDate(trim(*date));
-    if (query.type == 2 && m_options.failPages.count(query.page.value_or(1))) {
+    if (query.type == 2 && pageFails(query.page.value_or(1))) {
         response.status = 500;
         return;
     }
