@@ -8,6 +8,8 @@
 #include "common/store/Settings.h"
 #include "reaplet/Updater.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -160,6 +162,28 @@ private slots:
                  QStringList({"a|1", "b|2", "c|3", "d|4", "熊|1", "熊|2"}));
         QCOMPARE(rows("SELECT COUNT(*) FROM TX GROUP BY FL, SLTLJ HAVING COUNT(*) > 1"), QStringList());
         checkInvariants();
+    }
+
+    // A library another program keeps locked past the wait: the pages are not written, which the
+    // outcome says instead of "complete", and the next update brings them.
+    void lockedLibraryIsNoSuccess()
+    {
+        const QByteArray catalogue = "47\t161\t2009-03-01\t熊\t200903/a.gif\n48\t22\t2009-03-01\tb\t200903/b.gif\n";
+        startSite(catalogue, {});
+        Updater updater(m_library->folder());
+        {
+            SQLite::Database other((m_library->folder() + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("BEGIN IMMEDIATE");
+            QCOMPARE(runUpdate(&updater), End::Completed);
+            QVERIFY(!updater.outcome().libraryError.isEmpty());
+            other.exec("ROLLBACK");
+        }
+        QCOMPARE(newRows(), QStringList());
+        QCOMPARE(store::IniRead("set", "GXXXXXXXXXX"), QString());
+        QCOMPARE(runUpdate(&updater), End::Completed);
+        QVERIFY(updater.outcome().complete());
+        QCOMPARE(newRows().size(), 2);
+        QCOMPARE(store::IniRead("set", "GXXXXXXXXXX"), QStringLiteral("47"));
     }
 
     // A site that fails now and then: a page is asked for once more before it counts as missed.
