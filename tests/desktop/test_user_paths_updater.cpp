@@ -77,6 +77,31 @@ class TestUserPathsUpdater : public QObject {
         return m_user.waitUntilGone(messageBox());
     }
     std::optional<XUser::Window> updaterReady() { return m_user.waitForWindow(updaterWindow(), 15000); }
+    // Feed pages the site was asked for so far, by its request log.
+    int pageRequests()
+    {
+        m_siteLog += m_site.readAllStandardError();
+        return int(m_siteLog.count("Type=2&pgnum="));
+    }
+    // The close question is open and stays alone for longer than the rest of the update would
+    // take unheld: at most the page already on its way comes, nothing is imported, and no other
+    // box opens over it.
+    bool questionHoldsTheUpdate()
+    {
+        if (!m_user.waitForWindow(messageBox(), 15000))
+            return false;
+        const int asked = pageRequests();
+        QTest::qWait(6000); // five pages of 0.7 s and the import, had the question not held them
+        int boxes = 0;
+        for (const XUser::Window& w : m_user.windows())
+            boxes += w.viewable && messageBox()(w);
+        if (pageRequests() > asked + 1 || feedRows() != 0 || boxes != 1) {
+            qWarning("while the question was open: %d more pages asked, %lld rows, %d boxes",
+                     pageRequests() - asked, feedRows(), boxes);
+            return false;
+        }
+        return true;
+    }
 
 private slots:
     void initTestCase()
@@ -140,7 +165,27 @@ private slots:
         QCOMPARE(feedRows(), 0);
     }
 
-    // Closing during the update asks; No keeps it going to its end, whose message is read.
+    // Closing during the update asks, and the question holds the update: while it stays open no
+    // further page is fetched or imported and no end message comes. Yes ends the program with
+    // nothing of the pages fetched so far in the library (a stop while fetching imports nothing).
+    void updater_close_question_holds_then_yes_ends()
+    {
+        QVERIFY(m_run.start({"qqbqgx"}, QStringLiteral(LUMIO_REAPLET)));
+        QProcess& updater = m_run.process();
+        const auto window = updaterReady();
+        QVERIFY(window);
+        const int before = pageRequests();
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "UButton1"));
+        QTRY_VERIFY_WITH_TIMEOUT(pageRequests() >= before + 2, 10000);
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
+        QVERIFY2(questionHoldsTheUpdate(), "the update went on under the close question");
+        QVERIFY(answer("Return"));
+        QTRY_VERIFY2_WITH_TIMEOUT(updater.state() == QProcess::NotRunning, "Yes did not end the updater", 5000);
+        QCOMPARE(feedRows(), 0);
+        QCOMPARE(store::IniRead("set", "GXXXXXXXXXX"), QString());
+    }
+
+    // No goes on where the question held the update, to its end, whose message is read.
     void updater_close_question_no_then_completion()
     {
         QVERIFY(m_run.start({"qqbqgx"}, QStringLiteral(LUMIO_REAPLET)));
@@ -149,6 +194,7 @@ private slots:
         QVERIFY(window);
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "UButton1"));
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
+        QVERIFY2(questionHoldsTheUpdate(), "the update went on under the close question");
         QVERIFY2(answer("Escape"), "no close question during the update");
         QVERIFY2(answer("Return"), "no completion message");
         QCOMPARE(feedRows(), 6);
