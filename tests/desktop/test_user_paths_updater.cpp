@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -203,6 +204,45 @@ private slots:
         QVERIFY(updater.state() == QProcess::Running);
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
         QTRY_VERIFY_WITH_TIMEOUT(updater.state() == QProcess::NotRunning, 5000);
+    }
+
+    // A library folder the updater cannot lock is not "an update already running": the updater
+    // says that it cannot create its lock file, where and why, and ends when the box is read.
+    void updater_without_a_lockable_library_data()
+    {
+        QTest::addColumn<QString>("occupant"); // what stands where the library folder should be
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder missing") << "" << "No such file or directory";
+        QTest::newRow("a file in the folder's place") << "file" << "Not a directory";
+    }
+    void updater_without_a_lockable_library()
+    {
+        QFETCH(QString, occupant);
+        QFETCH(QString, reason);
+        QTemporaryDir data;
+        if (occupant == "file") {
+            QFile file(data.filePath("Lumio"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QProcessEnvironment env = m_run.environment();
+        env.insert("XDG_DATA_HOME", data.path());
+        QProcess updater;
+        updater.setProcessEnvironment(env);
+        updater.start(QStringLiteral(LUMIO_REAPLET), {"qqbqgx1"});
+        QVERIFY(updater.waitForStarted());
+        const qint64 pid = updater.processId();
+        const auto box = m_user.waitForWindow([pid](const XUser::Window& w) { return w.pid == pid && w.title == "提示"; },
+                                              15000);
+        QVERIFY2(box, "no message from the updater");
+        const QString said = QString::fromLocal8Bit(updater.readAllStandardError());
+        const QString lockFile = data.filePath("Lumio/reaplet.lock");
+        QVERIFY2(said.contains("cannot create the lock file " + lockFile + ": " + reason), qPrintable(said));
+        QVERIFY2(!said.contains("already running"), qPrintable(said));
+        QTest::qWaitFor([&] { return m_user.focusWindow() == box->id; }, 3000);
+        m_user.key("Return");
+        QTRY_VERIFY2_WITH_TIMEOUT(updater.state() == QProcess::NotRunning, "the updater did not end after its box", 5000);
+        QCOMPARE(updater.exitCode(), 1);
+        QCOMPARE(QFileInfo(data.filePath("Lumio")).isDir(), false);
     }
 
     // The panel's help menu starts the updater from beside the program; while it runs, a second
