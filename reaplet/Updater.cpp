@@ -101,6 +101,7 @@ void Updater::StartUpdate()
     m_nextImport = 0;
     m_recordsFetched = 0;
     m_outcome = {};
+    m_lastSeriesId.clear(); // a run that could not write must not leave its id to the next one
     m_referenceId = store::referenceIdOf(libraryPath(m_appFolder), store::updateReferenceId);
     m_request = net::fetchText(*m_network, net::feedCountUrl(feedQuery(m_referenceId, true)), store::requestTimeoutMs(),
                                [this, gen = m_generation](const net::TextReply& reply) {
