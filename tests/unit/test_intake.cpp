@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(int(checkPicture(path).refusal), refusal == int(Refusal::Undecodable) ? int(Refusal::None) : refusal);
         const store::LibraryScope library(m_app + "dat.db");
         QVERIFY(library);
-        const AddResult r = addPictureToLibrary(m_app, path, "x.gif", "开心", "", 1, "200903");
+        const AddResult r = addPicture(m_app + "dat.db", m_app, {path, "x.gif", "开心", ""}, "200903");
         QCOMPARE(r.id, 0LL);
         QCOMPARE(int(r.refusal), refusal);
         QCOMPARE(rowCount(), 0);
@@ -219,9 +219,10 @@ private slots:
     {
         const store::LibraryScope library(m_app + "dat.db");
         QVERIFY(library);
+        ordering_fixture::addCategory("开心");
         QCOMPARE(NextOrderNumber("开心"), 1);
         const QString blue = picture("a/same.gif", {60, 30}, "GIF", Qt::blue);
-        const AddResult first = addPictureToLibrary(m_app, blue, "same.gif", "开心", "it's \"蓝\"", 1, "200903");
+        const AddResult first = addPicture(m_app + "dat.db", m_app, {blue, "same.gif", "开心", "it's \"蓝\""}, "200903");
         QVERIFY(first.id > 0);
         QCOMPARE(first.fileName, QStringLiteral("same.gif"));
         store::LibraryConnection().exec("UPDATE TX SET XH=7, XHY=(7-1)/54");
@@ -229,7 +230,7 @@ private slots:
 
         // A second picture of the same name in the same month gets a name of its own.
         const QString green = picture("b/same.gif", {10, 10}, "BMP", Qt::green);
-        const AddResult second = addPictureToLibrary(m_app, green, "same.gif", "开心", "绿", 8, "200903");
+        const AddResult second = addPicture(m_app + "dat.db", m_app, {green, "same.gif", "开心", "绿"}, "200903");
         QVERIFY(second.id > 0);
         QCOMPARE(second.fileName, QStringLiteral("same-2.gif"));
         QCOMPARE(QImage(m_app + "FACE/200903/same.gif").size(), QSize(60, 30));
@@ -244,7 +245,7 @@ private slots:
         // A row whose files are gone still owns its name: no new picture takes it over.
         QFile::remove(m_app + "FACE/200903/same.gif");
         QFile::remove(m_app + "mFACE/200903/same.gif");
-        QCOMPARE(addPictureToLibrary(m_app, green, "same.gif", "开心", "", 9, "200903").fileName,
+        QCOMPARE(addPicture(m_app + "dat.db", m_app, {green, "same.gif", "开心", ""}, "200903").fileName,
                  QStringLiteral("same-3.gif"));
         QVERIFY(!libraryFiles().join(' ').contains(".part"));
     }
@@ -258,7 +259,8 @@ private slots:
         QFile blocker(m_app + "FACE/200903");
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const AddResult r = addPictureToLibrary(m_app, picture("ok.gif", {20, 20}, "GIF"), "ok.gif", "开心", "", 1, "200903");
+        ordering_fixture::addCategory("开心");
+        const AddResult r = addPicture(m_app + "dat.db", m_app, {picture("ok.gif", {20, 20}, "GIF"), "ok.gif", "开心", ""}, "200903");
         QCOMPARE(int(r.refusal), int(Refusal::NotWritten));
         QCOMPARE(rowCount(), 0);
     }
