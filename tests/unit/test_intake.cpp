@@ -8,8 +8,12 @@
 #include <QDirIterator>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <atomic>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,6 +252,52 @@ private slots:
         QCOMPARE(addPicture(m_app + "dat.db", m_app, {green, "same.gif", "开心", ""}, "200903").fileName,
                  QStringLiteral("same-3.gif"));
         QVERIFY(!libraryFiles().join(' ').contains(".part"));
+    }
+
+    // Another program appends to the category while an add is under way: the add waits for its
+    // write lock before it reads where the category ends, so the two take different positions.
+    void anAddTakesItsPositionUnderTheWriteLock()
+    {
+        const store::LibraryScope library(m_app + "dat.db");
+        QVERIFY(library);
+        ordering_fixture::addCategory("开心");
+        ordering_fixture::addPicture("开心", 1, "k1");
+        const QString pic = picture("w.gif", {20, 20}, "GIF");
+        // Told when the add first finds the file locked; it then keeps trying, as with a timeout.
+        static std::atomic<bool> waited;
+        waited = false;
+        sqlite3_busy_handler(
+            store::LibraryConnection().getHandle(),
+            [](void*, int) {
+                waited = true;
+                sqlite3_sleep(5);
+                return 1;
+            },
+            nullptr);
+        SQLite::Database other((m_app + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        other.exec("INSERT INTO TX(FL,SM,XH,XHY,BCBZ,LJ,YTLJ) "
+                   "VALUES('开心','other',2,0,1,'mFACE\\200903\\o.gif','FACE\\200903\\o.gif')");
+        QFuture<AddResult> add = QtConcurrent::run(
+            [&] { return addPicture(m_app + "dat.db", m_app, {pic, "w.gif", "开心", "w"}, "200903"); });
+        QTRY_VERIFY(waited.load());
+        other.exec("COMMIT");
+        QVERIFY(add.result().ok());
+        sqlite3_busy_timeout(store::LibraryConnection().getHandle(), store::BusyTimeoutMs);
+        QCOMPARE(ordering_fixture::rows("SELECT SM, XH FROM TX ORDER BY XH"), QStringList({"k1|1", "other|2", "w|3"}));
+        QCOMPARE(ordering_fixture::invariantViolations(), QStringList());
+    }
+
+    // A category deleted while the window still offered it takes no picture.
+    void aDeletedCategoryTakesNoPicture()
+    {
+        const store::LibraryScope library(m_app + "dat.db");
+        QVERIFY(library);
+        const AddResult r = addPicture(m_app + "dat.db", m_app, {picture("g.gif", {20, 20}, "GIF"), "g.gif", "走了", ""}, "200903");
+        QCOMPARE(int(r.refusal), int(Refusal::NoCategory));
+        QVERIFY(r.failureText().contains(refusalText(Refusal::NoCategory)));
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(libraryFiles(), QStringList());
     }
 
     void anUnwritableLibraryLeavesNoRow()

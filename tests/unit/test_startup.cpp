@@ -8,7 +8,9 @@
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
 
+#include <QDirIterator>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -215,6 +217,76 @@ private slots:
         QVERIFY(scalar("SELECT COUNT(*) FROM TX") >= 150);
         QVERIFY(scalar("SELECT COUNT(*) FROM TSZF") > 35);
         QCOMPARE(m_desktop.location, user + "/dat.db");
+    }
+
+    // Lumio's first start killed at random moments (a fixed seed): the next start that runs to
+    // its end holds the whole default library, every picture under its own name, and no file
+    // without its row.
+    void killedFirstStartsEndInTheWholeLibrary()
+    {
+        const QString home = m_dir.path() + "/killed";
+        const QString app = home + "/data/Lumio/";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString record = home + "/config/Lumio/Lumio.conf"; // written when the start is through
+        const auto start = [&](QProcess& lumio) {
+            lumio.setProcessEnvironment(env);
+            lumio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            lumio.setStandardOutputFile(QProcess::nullDevice());
+            lumio.start(LUMIO_PROGRAM, {});
+            return lumio.waitForStarted();
+        };
+        QRandomGenerator random(28);
+        int interrupted = 0;
+        for (int kill = 0; kill < 10; ++kill) {
+            QProcess lumio;
+            QVERIFY(start(lumio));
+            QTest::qWait(static_cast<int>(random.bounded(40, 500)));
+            interrupted += !QFileInfo::exists(record);
+            lumio.kill();
+            QVERIFY(lumio.waitForFinished());
+        }
+        qInfo() << interrupted << "of 10 kills came before the first start was through";
+        QProcess last;
+        QVERIFY(start(last));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 30000);
+        last.kill();
+        QVERIFY(last.waitForFinished());
+
+        // The manifest's pictures, each once and under its own name.
+        QFile manifest(qEnvironmentVariable("LUMIO_SOURCE_DIR") + "/resources/library/manifest.tsv");
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        QStringList expected;
+        for (const QByteArray& line : manifest.readAll().split('\n').mid(1)) {
+            const QStringList f = QString::fromUtf8(line).split('\t');
+            if (f.size() >= 3 && !f.at(0).isEmpty())
+                expected << f.at(0) + "|" + f.at(2);
+        }
+        expected.sort();
+        const store::LibraryScope library(app + "dat.db");
+        QVERIFY(library);
+        QStringList placed;
+        QSet<QString> named;
+        SQLite::Statement q(store::LibraryConnection(), "SELECT FL, YTLJ FROM TX");
+        while (q.executeStep()) {
+            const QString picture = QString::fromStdString(q.getColumn(1).getString()).replace('\\', '/');
+            placed << QString::fromStdString(q.getColumn(0).getString()) + "|" + picture.section('/', -1);
+            named << picture << "m" + picture;
+            QVERIFY2(QFileInfo::exists(app + picture) && QFileInfo::exists(app + "m" + picture), qPrintable(picture));
+        }
+        placed.sort();
+        QCOMPARE(placed, expected);
+        QDirIterator it(app, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = QDir(app).relativeFilePath(it.next());
+            QVERIFY2(!(f.startsWith("FACE/") || f.startsWith("mFACE/")) || named.contains(f), qPrintable(f));
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM FL"), 29LL);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM TX WHERE XHY IS NOT (XH-1)/54"), 0LL);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM (SELECT FL FROM TX WHERE FL<>'系列' GROUP BY FL "
+                        "HAVING MIN(XH)<>1 OR MAX(XH)<>COUNT(*) OR COUNT(DISTINCT XH)<>COUNT(*))"), 0LL);
     }
 
     // A library that cannot be read is the user's: a start never fills it or writes over it.
