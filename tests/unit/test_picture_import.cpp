@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 
 using namespace intake;
 using ordering_fixture::rows;
@@ -215,7 +214,7 @@ private slots:
         QSKIP("built without the terminal tool");
 #else
         // Enough pictures that a run lasts a while, with every kind of name.
-        constexpr int Pictures = 6 * ImportBatchSize;
+        constexpr int Pictures = 10 * ImportBatchSize;
         for (int i = 0; i < Pictures; ++i) {
             QVERIFY(picture_fixtures::writePicture(
                 m_src + QStringLiteral("%1 图 'q' %2.gif").arg(i % 2 ? "a" : "b").arg(i, 4, 10, QChar('0')),
@@ -239,8 +238,10 @@ private slots:
             QProcess child;
             QVERIFY(importRun(child, m_src));
             QTest::qWait(static_cast<int>(random.bounded(30, 900)));
-            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished());
+            if (child.state() != QProcess::NotRunning) {
+                child.kill(); // SIGKILL
+                QVERIFY(child.waitForFinished());
+            }
             QCOMPARE((count() - before) % ImportBatchSize, 0); // whole batches
             store::shutdownLibrary();
             {
