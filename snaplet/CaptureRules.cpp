@@ -101,6 +101,8 @@ QString tooLargeText()
 
 QString refusedPictureText(intake::Refusal refusal)
 {
+    if (refusal == intake::Refusal::NoCategory)
+        return intake::refusalText(refusal) + QStringLiteral("。");
     return QStringLiteral("下载的图片") + intake::refusalText(refusal) + QStringLiteral("。");
 }
 
