@@ -31,10 +31,14 @@ std::optional<LibraryLocation> libraryFromRecord(const QString& record);
 // three bytes of its own code.
 QString UTF8EncodeURI(const QString& szInput);
 
-// The name the download is kept under and stored as (Q_name2 with "/"); a name that cannot be a
-// file name (empty, only dots) becomes "picture".
+// The file name an address names: its last path segment, without query or fragment, percent-decoded
+// ("http://s/img/%E4%B8%AD.gif?w=1" gives "中.gif").
+QString addressFileName(const QString& encodedAddress);
+// The name the download is kept under and stored as: addressFileName cleaned as every stored
+// name is; a name that cannot be a file name (empty, only dots) becomes "picture".
 QString downloadName(const QString& encodedAddress);
-// The description stored: the typed one, else Q_name of the encoded address with "/".
+// The description stored: the typed one, else addressFileName up to its last "." (empty without
+// a ".").
 QString descriptionFor(const QString& typed, const QString& encodedAddress);
 
 // The largest picture taken: nobody sends a larger emoticon.

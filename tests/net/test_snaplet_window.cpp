@@ -182,7 +182,8 @@ void TestSnapletWindow::storedNames_data()
     QTest::addColumn<QString>("storedName");
     QTest::addColumn<QString>("description");
     QTest::newRow("typed description") << "img/cute.gif" << "可爱的" << false << "cute.gif" << "可爱的";
-    QTest::newRow("CJK name encoded") << "img/中.gif" << "" << false << "%E4%B8%AD.gif" << "%E4%B8%AD";
+    QTest::newRow("CJK name decoded") << "img/中.gif" << "" << false << "中.gif" << "中";
+    QTest::newRow("query dropped") << "img/cute.gif?w=40&h=/40" << "" << false << "cute.gif" << "cute";
     QTest::newRow("same name kept") << "img/cute.gif" << "" << true << "cute-2.gif" << "cute";
 }
 

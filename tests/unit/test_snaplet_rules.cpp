@@ -235,8 +235,16 @@ void TestSnapletRules::namesFromTheAddress_data()
     QTest::addColumn<QString>("description");
     QTest::newRow("cute.gif") << "http://s/img/cute.gif" << "" << "cute.gif" << "cute";
     QTest::newRow("typed description") << "http://s/img/cute.gif" << "可爱" << "cute.gif" << "可爱";
-    QTest::newRow("encoded CJK") << snaplet::UTF8EncodeURI("http://s/中.gif") << "" << "%E4%B8%AD.gif"
-                                 << "%E4%B8%AD";
+    QTest::newRow("encoded CJK, decoded") << snaplet::UTF8EncodeURI("http://s/中.gif") << "" << "中.gif" << "中";
+    QTest::newRow("already encoded") << "http://s/a%20b%2Bc.gif" << "" << "a b+c.gif" << "a b+c";
+    QTest::newRow("query") << "http://s/img/x.gif?a=1.5&b=/y.png" << "" << "x.gif" << "x";
+    QTest::newRow("fragment") << "http://s/img/x.gif#top.jpg" << "" << "x.gif" << "x";
+    QTest::newRow("fragment after query") << "http://s/x.gif?a#b/c.gif" << "" << "x.gif" << "x";
+    QTest::newRow("query without a name") << "http://s/img/?x=a.gif" << "" << "picture" << "";
+    QTest::newRow("script name") << "http://s/show.php?id=7" << "" << "show.php" << "show";
+    QTest::newRow("encoded slash cleaned") << "http://s/a%2Fb.gif" << "" << "a_b.gif" << "a/b";
+    QTest::newRow("encoded dot-dot") << "http://s/%2E%2E" << "" << "picture" << ".";
+    QTest::newRow("encoded control") << "http://s/a%0Ab.gif" << "" << "a_b.gif" << "a\nb";
     QTest::newRow("no name") << "http://s/img/" << "" << "picture" << "";
     QTest::newRow("only dots") << "http://s/.." << "" << "picture" << ".";
 }
