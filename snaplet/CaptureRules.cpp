@@ -102,6 +102,18 @@ QString addressRefusal(const QUrl& address)
     return {};
 }
 
+QString redirectRefusal(const QUrl& from, const QUrl& target, int number)
+{
+    if (number > MaxRedirects)
+        return QStringLiteral("网站转址超过 %1 次。").arg(MaxRedirects);
+    if (!addressRefusal(target).isEmpty())
+        return QStringLiteral("网站转到了不是网页的地址 %1。").arg(target.toDisplayString());
+    if (from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("网站从 https 转到了不加密的地址 %1。").arg(target.toDisplayString());
+    return {};
+}
+
 QString downloadFailedText(const QString& detail)
 {
     return QStringLiteral("图片下载失败：%1").arg(detail);

@@ -47,6 +47,14 @@ constexpr qint64 MaxDownloadBytes = intake::MaxPictureBytes;
 // Whether the address may be fetched: http or https with a host. The reason when not.
 QString addressRefusal(const QUrl& address);
 
+// The most redirects a download follows.
+constexpr int MaxRedirects = 5;
+// Whether the download follows its redirect number `number` (1 for the first) from `from` to
+// `target`: up to MaxRedirects, each to an http or https address, never from https back to http
+// (what came over https is not then taken over plain http). The reason (for downloadFailedText)
+// when not.
+QString redirectRefusal(const QUrl& from, const QUrl& target, int number);
+
 // Texts of the window.
 inline const QString CategoryPrompt = QStringLiteral("请选择分类");
 inline const QString ChoosePictureText = QStringLiteral("请点击浏览按钮，选择表情图片。");

@@ -31,6 +31,8 @@ private slots:
     void namesFromTheAddress();
     void refusesAddressesThatAreNotWeb_data();
     void refusesAddressesThatAreNotWeb();
+    void redirects_data();
+    void redirects();
 
 private:
     QTemporaryDir m_home;
@@ -276,6 +278,35 @@ void TestSnapletRules::refusesAddressesThatAreNotWeb()
     QFETCH(QString, address);
     QFETCH(bool, taken);
     QCOMPARE(snaplet::addressRefusal(QUrl(address)).isEmpty(), taken);
+}
+
+void TestSnapletRules::redirects_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("http to https") << "http://s/a.gif" << "https://t/a.gif" << 1 << true;
+    QTest::newRow("http to http") << "http://s/a.gif" << "http://t/b.gif" << 2 << true;
+    QTest::newRow("https to https") << "https://s/a.gif" << "https://t/b.gif" << 1 << true;
+    QTest::newRow("upper-case scheme") << "http://s/a.gif" << "HTTPS://s/a.gif" << 1 << true;
+    QTest::newRow("the fifth") << "http://s/a.gif" << "https://s/a.gif" << snaplet::MaxRedirects << true;
+    QTest::newRow("the sixth") << "http://s/a.gif" << "https://s/a.gif" << snaplet::MaxRedirects + 1 << false;
+    QTest::newRow("https back to http") << "https://s/a.gif" << "http://s/a.gif" << 1 << false;
+    QTest::newRow("HTTPS back to HTTP") << "HTTPS://s/a.gif" << "HTTP://s/a.gif" << 1 << false;
+    QTest::newRow("ftp") << "http://s/a.gif" << "ftp://s/a.gif" << 1 << false;
+    QTest::newRow("local file") << "http://s/a.gif" << "file:///etc/passwd" << 1 << false;
+    QTest::newRow("data") << "https://s/a.gif" << "data:image/gif;base64,R0lGOD" << 1 << false;
+    QTest::newRow("no host") << "http://s/a.gif" << "http:///a.gif" << 1 << false;
+}
+
+void TestSnapletRules::redirects()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, target);
+    QFETCH(int, number);
+    QFETCH(bool, followed);
+    QCOMPARE(snaplet::redirectRefusal(QUrl(from), QUrl(target), number).isEmpty(), followed);
 }
 
 QTEST_GUILESS_MAIN(TestSnapletRules)
