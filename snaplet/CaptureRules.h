@@ -63,6 +63,8 @@ inline const QString AddedText = QStringLiteral("添加表情图片完成。");
 inline const QString DownloadingText = QStringLiteral("正在下载图片……");
 inline const QString DownloadedText = QStringLiteral("图片已下载。");
 inline const QString NotAddedText = QStringLiteral("图片没有添加：");
+// No window system to show the add window on (no X server answers, no Wayland socket).
+inline const QString NoDisplayText = QStringLiteral("没有可用的图形界面（DISPLAY 或 WAYLAND_DISPLAY），无法显示添加窗口。");
 
 // The one-line reasons of a download that gave no picture.
 QString downloadFailedText(const QString& detail);
