@@ -18,6 +18,7 @@ class TestSnapletRules : public QObject {
 private slots:
     void initTestCase();
     void imgUrlRefusals();
+    void imgUrlWithoutDisplay();
     void encodes_data();
     void encodes();
     void agreesWithPython();
@@ -95,6 +96,37 @@ void TestSnapletRules::encodes()
     QFETCH(QString, input);
     QFETCH(QString, encoded);
     QCOMPARE(snaplet::UTF8EncodeURI(input), encoded);
+}
+
+// A caller without an application object, in a session without any window system: ImgURL is
+// refused with the reason, and the caller's process goes on (the toolkit would have ended it).
+void TestSnapletRules::imgUrlWithoutDisplay()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QFile library(m_home.filePath("dat.db"));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    QSettings record(m_home.filePath("config/Lumio/Lumio.conf"), QSettings::IniFormat);
+    record.setValue("路径/MDB", library.fileName());
+    record.sync();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+    process.setProcessEnvironment(env);
+    process.start(python, {"-c", "import ctypes, sys\n"
+                                 "lib = ctypes.CDLL(sys.argv[1])\n"
+                                 "lib.snaplet_last_error.restype = ctypes.c_char_p\n"
+                                 "status = lib.snaplet_img_url(b'http://127.0.0.1:9/a.gif')\n"
+                                 "print(status, lib.snaplet_last_error().decode())\n",
+                           QStringLiteral(SNAPLET_LIBRARY)});
+    QVERIFY(process.waitForFinished(20000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(out + QString::fromUtf8(process.readAllStandardError())));
+    QCOMPARE(out, QStringLiteral("%1 %2").arg(int(SNAPLET_NO_APPLICATION)).arg(snaplet::NoDisplayText));
 }
 
 void TestSnapletRules::agreesWithPython()
