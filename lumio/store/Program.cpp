@@ -104,7 +104,7 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
         if (!QDir().mkpath(p.AppFolder + folder))
             qCWarning(lcStore) << "picture folder" << p.AppFolder + folder << "cannot be created";
     }
-    recordVersionIfEmpty(versionRecordText(options.versionMajor, options.versionMinor, options.versionRevision));
+    recordVersionIfEmpty(programVersionRecord());
     if (windows.addTrayIcon)
         windows.addTrayIcon();
     if (windows.loadPanel)

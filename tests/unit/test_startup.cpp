@@ -2,6 +2,7 @@
 
 #include "tests/support/FakeEnvironment.h"
 #include "FakeDesktop.h"
+#include "common/net/NewsFile.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
 #include "lumio/store/DefaultLibrary.h"
@@ -164,8 +165,10 @@ private slots:
 
     void versionRecord()
     {
-        QCOMPARE(versionRecordText(2, 0, 160), QStringLiteral("2.0160"));
-        QCOMPARE(versionRecordText(3, 12, 5), QStringLiteral("3.125"));
+        QCOMPARE(net::versionRecordText(2, 0, 160), QStringLiteral("2.0160"));
+        QCOMPARE(net::versionRecordText(3, 12, 5), QStringLiteral("3.125"));
+        QCOMPARE(net::versionRecordText(QStringLiteral("2.0.160")), QStringLiteral("2.0160"));
+        QCOMPARE(net::versionRecordText(QStringLiteral("3.12")), QStringLiteral("3.120"));
     }
 
     void firstStartCreatesTheLibraryFolder()

@@ -146,6 +146,8 @@ void SiteServer::handleGet(const httplib::Request& request, httplib::Response& r
         return response.set_content(Uploads::formPage(), HtmlType);
     if (m_options.testBodies && request.path.rfind("/test/padded/", 0) == 0)
         return servePadded(request, response);
+    if (m_options.testBodies && request.path.rfind("/test/redirect/", 0) == 0)
+        return serveRedirect(request, response);
     serveFile(request, response);
 }
 
@@ -258,6 +260,27 @@ void SiteServer::servePadded(const httplib::Request& request, httplib::Response&
                                           return write(offset, sink);
                                       });
     }
+}
+
+void SiteServer::serveRedirect(const httplib::Request& request, httplib::Response& response)
+{
+    // /test/redirect/<n>/<path>: a chain of n redirects ending at /<path>, or at ?to=<address>.
+    const std::string rest = request.path.substr(std::strlen("/test/redirect/"));
+    const auto slash = rest.find('/');
+    const auto hops = parseInteger(rest.substr(0, slash));
+    if (!hops || *hops < 1 || *hops > 100 || slash == std::string::npos) {
+        response.status = 400;
+        return response.set_content("hops out of range\n", TextType);
+    }
+    const std::string path = rest.substr(slash);
+    const auto to = param(request, "to");
+    std::string location;
+    if (*hops > 1)
+        location = "/test/redirect/" + std::to_string(*hops - 1) + path + (to ? "?to=" + httplib::detail::encode_query_param(*to) : "");
+    else
+        location = to ? *to : path;
+    response.status = 302;
+    response.set_header("Location", location);
 }
 
 void SiteServer::serveFile(const httplib::Request& request, httplib::Response& response)

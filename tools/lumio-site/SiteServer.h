@@ -27,6 +27,7 @@ struct SiteOptions {
     // Serves /test/padded/N/...: a small GIF padded with zeros to N bytes, its length announced,
     // or sent in chunks without one under /test/padded/N/chunked/... (what follows is ignored,
     // so that a site address can point there). For the clients' size caps; off on a real site.
+    // Also /test/redirect/N/PATH: N redirects in a row to /PATH (or to the address ?to=).
     bool testBodies = false;
     // Feed pages (pgnum) answered 500, for the clients' handling of a failed page.
     std::set<std::int64_t> failPages;
@@ -66,6 +67,7 @@ private:
     void serveFeed(const httplib::Request& request, httplib::Response& response);
     void serveFile(const httplib::Request& request, httplib::Response& response);
     void servePadded(const httplib::Request& request, httplib::Response& response);
+    void serveRedirect(const httplib::Request& request, httplib::Response& response);
     bool shouldFail();
     bool pageFails(std::int64_t page);
 
