@@ -271,6 +271,30 @@ private slots:
         QCOMPARE(column("SELECT XH FROM FL ORDER BY XH").last().toInt(), before.size());
     }
 
+    // The add-category dialog opens with the cursor in its name box: Enter confirms, Escape
+    // cancels, each closing the dialog.
+    void addCategoryDialogTakesEnterAndEscape()
+    {
+        const auto dialogWindow = m_run.window(QStringLiteral("添加分类"), skin::Form5.size);
+        const QStringList before = categories();
+        m_user.click(button("UButton1"));
+        QVERIFY(m_user.waitForWindow(dialogWindow));
+        m_user.type(QStringLiteral("EnterCat"));
+        m_user.key("Return");
+        QVERIFY(m_user.waitUntilGone(dialogWindow));
+        QTRY_COMPARE(categories(), QStringList(before) << "EnterCat");
+
+        m_user.click(button("UButton1"));
+        QVERIFY(m_user.waitForWindow(dialogWindow));
+        m_user.type(QStringLiteral("EscapeCat"));
+        m_user.key("Escape");
+        QVERIFY(m_user.waitUntilGone(dialogWindow));
+        XUser::rest(300);
+        QCOMPARE(categories(), QStringList(before) << "EnterCat");
+        // The editing window is still open: the Escape was the dialog's.
+        QVERIFY(m_user.waitForWindow(m_run.window(EditTitle, skin::Form3.size), 0));
+    }
+
     void closes()
     {
         m_user.click(button("UButton11"));
