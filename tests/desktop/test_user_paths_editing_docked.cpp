@@ -107,30 +107,7 @@ private slots:
         QString why;
         QVERIFY2(m_run.prepare(&why), qPrintable(why));
         m_folder = m_run.folder();
-        const QString sample = m_run.value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
-        const QString thumb = m_run.value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
-        QVERIFY(!sample.isEmpty() && !thumb.isEmpty());
-        QDir().mkpath(m_folder + "FACE/dock");
-        {
-            SQLite::Database d((m_folder + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
-            SQLite::Transaction tx(d);
-            SQLite::Statement fl(d, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,(SELECT MAX(XH)+1 FROM FL))");
-            fl.bind(1, TestCategory.toStdString());
-            fl.exec();
-            SQLite::Statement q(d, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,XLMC,XLXH,BCBZ) VALUES(?,?,?,?,?,'',0,1)");
-            for (int i = 1; i <= TestPictures; ++i) {
-                const QString file = QStringLiteral("FACE\\dock\\d%1.gif").arg(i);
-                QVERIFY(QFile::copy(m_folder + QString(sample).replace('\\', '/'), m_folder + QString(file).replace('\\', '/')));
-                q.reset();
-                q.bind(1, TestCategory.toStdString());
-                q.bind(2, QStringLiteral("dock%1").arg(i).toStdString());
-                q.bind(3, i);
-                q.bind(4, thumb.toStdString());
-                q.bind(5, file.toStdString());
-                q.exec();
-            }
-            tx.commit();
-        }
+        QVERIFY(m_run.addPictures(TestCategory, LumioRun::numbered(QStringLiteral("dock%1"), TestPictures), "dock"));
         store::IniWrite("set", "TKWZ", "0"); // docked on the right of the chat window
 
         QVERIFY(m_run.startChat(ChatTitle, QRect(150, 60, 420, 400)));
