@@ -20,8 +20,8 @@ namespace lumio {
 
 namespace {
 
-// The tick raises a window it already shows, twice a second, while the chat window keeps the
-// keyboard: activating the panel here would pull the focus away from the user's typing.
+// The tick raises a window it already shows when a chat window has come to the front, which
+// keeps the keyboard: activating the panel here would pull the focus away from the user's typing.
 void raiseWithoutFocus(QWidget* window)
 {
     window->raise();
@@ -179,6 +179,7 @@ void Tracker::tick()
     ProgramState& p = program();
     const int TKWZ = p.settings.TKWZ;
     if (TKWZ == 2) {
+        m_lastFront = 0;
         hideToolbar();
         return;
     }
@@ -187,6 +188,12 @@ void Tracker::tick()
     // Nothing in front (the focus is changing hands): keep everything as it is.
     if (front.id == 0)
         return;
+    // Raised only as the chat window comes to the front, not on every tick it stays there. X
+    // hands the focus over asynchronously: a tick that still sees the chat window in front just
+    // after the user clicked one of our windows overlapping the panel (the editing window) would
+    // put the panel back over the window the user has just brought forward.
+    const bool frontChanged = front.id != m_lastFront;
+    m_lastFront = front.id;
 
     const TrackerStep step = decideTrackerStep({front.className, front.title, front.frame, isOwnWindow(front.id)},
                                                TKWZ, p.settings.ExcludedTitles, p.PanelMode);
@@ -201,17 +208,17 @@ void Tracker::tick()
         hideToolbar();
     switch (step.place) {
     case TrackerStep::Place::Panel:
-        placePanel();
+        placePanel(frontChanged);
         break;
     case TrackerStep::Place::MiniToolbar:
-        placeMiniToolbar();
+        placeMiniToolbar(frontChanged);
         break;
     case TrackerStep::Place::Nothing:
         break;
     }
 }
 
-void Tracker::placePanel()
+void Tracker::placePanel(bool raise)
 {
     ProgramState& p = program();
     const auto at = panelPosition(m_chatRect, p.settings.TKWZ, m_panel->size());
@@ -219,14 +226,15 @@ void Tracker::placePanel()
         return;
     moveTo(m_panel, *at);
     if (p.PanelShown) {
-        raiseWithoutFocus(m_panel);
+        if (raise)
+            raiseWithoutFocus(m_panel);
     } else {
         p.PanelShown = true;
         showWithoutFocus(m_panel);
     }
 }
 
-void Tracker::placeMiniToolbar()
+void Tracker::placeMiniToolbar(bool raise)
 {
     ProgramState& p = program();
     const auto at = toolbarPosition(m_chatRect, p.settings.TKWZ, m_toolbar->size());
@@ -234,7 +242,8 @@ void Tracker::placeMiniToolbar()
         return;
     moveTo(m_toolbar, *at);
     if (p.ToolbarShown) {
-        raiseWithoutFocus(m_toolbar);
+        if (raise)
+            raiseWithoutFocus(m_toolbar);
     } else {
         p.ToolbarShown = true;
         showWithoutFocus(m_toolbar);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "platform/WindowSystem.h"
+
 #include <functional>
 
 class QWidget;
@@ -81,8 +83,9 @@ signals:
     void collapsed();
 
 private:
-    void placePanel();
-    void placeMiniToolbar();
+    // Each is raised too when `raise` (the chat window has just come to the front).
+    void placePanel(bool raise);
+    void placeMiniToolbar(bool raise);
     void hidePanel();
     void hideToolbar();
     bool cursorOverPanel(QPoint cursor) const;
@@ -93,6 +96,7 @@ private:
     QTimer m_timer2;
     QTimer m_timer4;
     QRect m_chatRect;
+    platform::WindowId m_lastFront = 0; // the window in front at the last tick
     int m_idleTicks = 0;
     std::function<QPoint()> m_cursor;
     std::function<void()> m_exitProgram;

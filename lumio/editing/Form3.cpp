@@ -105,6 +105,7 @@ Form3::Form3(QWidget* parent) : QWidget(parent)
     m_preview = new HoverPreview(this);
     m_preview->setGridOrigin(editing::EditGridOrigin);
     m_preview->setSaveFlagRequired(false);
+    m_preview->setClickable(false);
     connect(m_preview, &HoverPreview::hideMenusRequested, this, [this](bool cellChanged) {
         if (cellChanged)
             m_menu->hide();
@@ -496,8 +497,11 @@ void Form3::keyPressEvent(QKeyEvent* e)
         BJ_SCBQ();
         return;
     case Qt::Key_Escape:
-        m_selection.clear();
-        showSelection();
+        // An open item menu goes first; otherwise Escape closes the window, as its close buttons do.
+        if (m_menu->isVisible() || m_submenu->isVisible())
+            closeMenus();
+        else
+            close();
         return;
     case Qt::Key_A:
         if (e->modifiers() & Qt::ControlModifier) {

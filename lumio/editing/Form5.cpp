@@ -5,6 +5,7 @@
 #include "lumio/editing/DialogRules.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -61,6 +62,15 @@ bool Form5::eventFilter(QObject* watched, QEvent* event)
     if (watched == Text1 && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, Text1, &QLineEdit::selectAll);
     return SkinnedDialog::eventFilter(watched, event);
+}
+
+void Form5::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_TJFL();
+        return;
+    }
+    SkinnedDialog::keyPressEvent(event);
 }
 
 } // namespace lumio

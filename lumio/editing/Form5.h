@@ -45,6 +45,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter confirms as Image1 does; Escape cancels (the dialog's own handling).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_added;

@@ -90,8 +90,12 @@ protected:
         painter.fillRect(QRect(f.left(), f.top(), w, f.height()), FrameColour);
         painter.fillRect(QRect(f.right() - w + 1, f.top(), w, f.height()), FrameColour);
     }
+    // The box takes the whole click, press and release alike: a press passed on would reach the
+    // window underneath, which selects the cell below the box or starts dragging the window.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        event->accept();
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
             m_onClick();
     }
@@ -144,7 +148,10 @@ HoverPreview::HoverPreview(QWidget* panel)
     : QObject(panel)
     , m_panel(panel)
 {
-    m_box = new preview_detail::PreviewBox(panel, [this] { emit clicked(m_boxItem); });
+    m_box = new preview_detail::PreviewBox(panel, [this] {
+        if (m_clickable)
+            emit clicked(m_boxItem);
+    });
     m_tip = new preview_detail::TipBox(panel);
     Timer1 = new QTimer(this);
     Timer1->setInterval(DelayMs);
@@ -152,6 +159,12 @@ HoverPreview::HoverPreview(QWidget* panel)
 }
 
 HoverPreview::~HoverPreview() = default;
+
+void HoverPreview::setClickable(bool clickable)
+{
+    m_clickable = clickable;
+    m_box->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
 
 QWidget* HoverPreview::box() const { return m_box; }
 QWidget* HoverPreview::tip() const { return m_tip; }

@@ -41,6 +41,9 @@ public:
     // it previews every picture on disk, whatever its save flag says.
     void setGridOrigin(QPoint origin) { m_gridOrigin = origin; }
     void setSaveFlagRequired(bool required) { m_saveFlagRequired = required; }
+    // Whether a click on the box sends its picture (clicked()). The editing window's box only
+    // shows the picture; it still takes the click, so nothing underneath gets it.
+    void setClickable(bool clickable);
 
     // The mouse moved over grid cell `cell`, which holds `item` (tag "" for an empty cell). The
     // panel places its selection frame itself; this decides box, tip and timer. A repeated move
@@ -82,7 +85,7 @@ signals:
     void hideMenusRequested(bool cellChanged);
     // A new emoticon cell with a picture to show was entered: the panel sets MenuKind to 0.
     void menuKindResetRequested();
-    // The box was clicked; `item` is the emoticon it shows.
+    // The box was clicked (while clickable); `item` is the emoticon it shows.
     void clicked(const lumio::PageItem& item);
 
 private:
@@ -96,6 +99,7 @@ private:
     preview_detail::TipBox* m_tip;
     QPoint m_gridOrigin{preview::GridLeft, preview::GridTop};
     bool m_saveFlagRequired = true;
+    bool m_clickable = true;
     int m_hoverCell = NoCell;
     PageItem m_hoverItem;
     int m_boxCell = NoCell; // the cell whose picture (or loading indicator) the box holds

@@ -209,31 +209,8 @@ private slots:
         QVERIFY2(m_run.prepare(&why), qPrintable(why));
         // The library Lumio will find: the default one, with a category of two pages added.
         m_folder = m_run.folder();
-        const QString sample = value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
-        const QString thumb = value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
-        QVERIFY(!sample.isEmpty());
-        QDir().mkpath(m_folder + "FACE/test");
-        {
-            SQLite::Database d((m_folder + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
-            SQLite::Transaction tx(d);
-            SQLite::Statement fl(d, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,(SELECT MAX(XH)+1 FROM FL))");
-            fl.bind(1, TestCategory.toStdString());
-            fl.exec();
-            SQLite::Statement q(d, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,XLMC,XLXH,BCBZ) VALUES(?,?,?,?,?,'',0,1)");
-            for (int i = 1; i <= TestPictures + 1; ++i) {
-                // Each its own file, so that what reaches the chat tells which item was sent.
-                const QString file = QStringLiteral("FACE\\test\\t%1.gif").arg(i);
-                QVERIFY(QFile::copy(m_folder + QString(sample).replace('\\', '/'), m_folder + QString(file).replace('\\', '/')));
-                q.reset();
-                q.bind(1, (i <= TestPictures ? TestCategory : OtherCategory).toStdString());
-                q.bind(2, (i <= TestPictures ? QStringLiteral("测试%1").arg(i) : SearchableDescription).toStdString());
-                q.bind(3, i <= TestPictures ? i : 1000);
-                q.bind(4, thumb.toStdString());
-                q.bind(5, file.toStdString());
-                q.exec();
-            }
-            tx.commit();
-        }
+        QVERIFY(m_run.addPictures(TestCategory, LumioRun::numbered(QStringLiteral("测试%1"), TestPictures), "test"));
+        QVERIFY(m_run.addPictures(OtherCategory, {SearchableDescription}, "test", 1000));
         store::IniWrite("set", "TKWZ", "0"); // docked on the right of the chat window
 
         // The chat window, in front.

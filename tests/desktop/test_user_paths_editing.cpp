@@ -98,7 +98,7 @@ class TestUserPathsEditing : public QObject {
                    return n;
                }();
     }
-    QString fileOf(int picture) const { return m_folder + QStringLiteral("FACE/edit/e%1.gif").arg(picture); }
+    QString fileOf(int picture) const { return m_folder + QStringLiteral("FACE/edit/p%1.gif").arg(picture); }
 
     QPoint at(QPoint windowPos) const { return m_editor.rect.topLeft() + windowPos; }
     QPoint button(const char* name) const { return at(elementRect(skin::Form3, name).center()); }
@@ -142,30 +142,7 @@ private slots:
         QString why;
         QVERIFY2(m_run.prepare(&why), qPrintable(why));
         m_folder = m_run.folder();
-        const QString sample = value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
-        const QString thumb = value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
-        QVERIFY(!sample.isEmpty() && !thumb.isEmpty());
-        QDir().mkpath(m_folder + "FACE/edit");
-        {
-            SQLite::Database d((m_folder + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
-            SQLite::Transaction tx(d);
-            SQLite::Statement fl(d, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,(SELECT MAX(XH)+1 FROM FL))");
-            fl.bind(1, TestCategory.toStdString());
-            fl.exec();
-            SQLite::Statement q(d, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,XLMC,XLXH,BCBZ) VALUES(?,?,?,?,?,'',0,1)");
-            for (int i = 1; i <= TestPictures; ++i) {
-                const QString file = QStringLiteral("FACE\\edit\\e%1.gif").arg(i);
-                QVERIFY(QFile::copy(m_folder + QString(sample).replace('\\', '/'), fileOf(i)));
-                q.reset();
-                q.bind(1, TestCategory.toStdString());
-                q.bind(2, QStringLiteral("编辑%1").arg(i).toStdString());
-                q.bind(3, i);
-                q.bind(4, thumb.toStdString());
-                q.bind(5, file.toStdString());
-                q.exec();
-            }
-            tx.commit();
-        }
+        QVERIFY(m_run.addPictures(TestCategory, LumioRun::numbered(QStringLiteral("编辑%1"), TestPictures), "edit"));
         store::IniWrite("set", "TKWZ", "2"); // standalone: the panel shows at once
         QVERIFY(m_run.start());
     }
@@ -327,6 +304,30 @@ private slots:
         }
         m_user.click(dialog->rect.topLeft() + elementRect(skin::Form5, "Image2").center());
         QVERIFY(m_user.waitUntilGone(m_run.window(QStringLiteral("添加分类"), skin::Form5.size)));
+    }
+
+    // The add-category dialog opens with the cursor in its name box: Enter confirms, Escape
+    // cancels, each closing the dialog.
+    void addCategoryDialogTakesEnterAndEscape()
+    {
+        const auto dialogWindow = m_run.window(QStringLiteral("添加分类"), skin::Form5.size);
+        const QStringList before = categories();
+        m_user.click(button("UButton1"));
+        QVERIFY(m_user.waitForWindow(dialogWindow));
+        m_user.type(QStringLiteral("EnterCat"));
+        m_user.key("Return");
+        QVERIFY(m_user.waitUntilGone(dialogWindow));
+        QTRY_COMPARE(categories(), QStringList(before) << "EnterCat");
+
+        m_user.click(button("UButton1"));
+        QVERIFY(m_user.waitForWindow(dialogWindow));
+        m_user.type(QStringLiteral("EscapeCat"));
+        m_user.key("Escape");
+        QVERIFY(m_user.waitUntilGone(dialogWindow));
+        XUser::rest(300);
+        QCOMPARE(categories(), QStringList(before) << "EnterCat");
+        // The editing window is still open: the Escape was the dialog's.
+        QVERIFY(m_user.waitForWindow(m_run.window(EditTitle, skin::Form3.size), 0));
     }
 
     void closes()

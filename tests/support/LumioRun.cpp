@@ -131,6 +131,50 @@ bool LumioRun::startChat(const QString& title, const QRect& rect, const QString&
     return QTest::qWaitFor([&] { return ChatEvents(m_chatRecord, "ready").size() == 1; }, 10000);
 }
 
+bool LumioRun::addPictures(const QString& category, const QStringList& descriptions, const QString& folder,
+                           int firstPosition)
+{
+    const QString sample = value("SELECT YTLJ FROM TX WHERE YTLJ LIKE '%.gif' LIMIT 1").toString();
+    const QString thumb = value("SELECT LJ FROM TX WHERE YTLJ=?", {sample}).toString();
+    if (sample.isEmpty() || thumb.isEmpty() || !QDir().mkpath(m_folder + "FACE/" + folder))
+        return false;
+    try {
+        SQLite::Database d((m_folder + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction tx(d);
+        SQLite::Statement fl(d, "INSERT INTO FL(MC,LX,XH) SELECT ?1,1,(SELECT MAX(XH)+1 FROM FL) "
+                                "WHERE NOT EXISTS (SELECT 1 FROM FL WHERE MC=?1)");
+        fl.bind(1, category.toStdString());
+        fl.exec();
+        SQLite::Statement q(d, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,XLMC,XLXH,BCBZ) VALUES(?,?,?,?,?,'',0,1)");
+        int position = firstPosition;
+        for (const QString& description : descriptions) {
+            const QString file = QStringLiteral("FACE\\%1\\p%2.gif").arg(folder).arg(position);
+            if (!QFile::copy(m_folder + QString(sample).replace('\\', '/'), m_folder + QString(file).replace('\\', '/')))
+                return false;
+            q.reset();
+            q.bind(1, category.toStdString());
+            q.bind(2, description.toStdString());
+            q.bind(3, position++);
+            q.bind(4, thumb.toStdString());
+            q.bind(5, file.toStdString());
+            q.exec();
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        qWarning("adding the test pictures failed: %s", e.what());
+        return false;
+    }
+    return true;
+}
+
+QStringList LumioRun::numbered(const QString& pattern, int count)
+{
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out << pattern.arg(i);
+    return out;
+}
+
 SQLite::Database LumioRun::db() const
 {
     return SQLite::Database((m_folder + "dat.db").toStdString(), SQLite::OPEN_READONLY);

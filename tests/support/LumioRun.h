@@ -53,7 +53,15 @@ public:
     bool startChat(const QString& title, const QRect& rect, const QString& windowClass = QStringLiteral("TXGuiFoundation"));
     QString chatRecord() const { return m_chatRecord; }
 
-    // ---- the library as the test reads it ----
+    // ---- the library as the test arranges and reads it ----
+    // Puts one picture per description into `category` (added at the end of the category order
+    // when it is not there), at the positions from `firstPosition` on. Each is its own copy of a
+    // GIF of the default library, FACE/<folder>/p<position>.gif, so that what reaches the chat
+    // tells which one was sent; all share that GIF's thumbnail. False when a step failed.
+    bool addPictures(const QString& category, const QStringList& descriptions, const QString& folder,
+                     int firstPosition = 1);
+    // `pattern` with %1 replaced by 1 … count: descriptions for addPictures.
+    static QStringList numbered(const QString& pattern, int count);
     SQLite::Database db() const;
     // The first column of the first row, null when there is none.
     QVariant value(const char* sql, const QVariantList& binds = {}) const;

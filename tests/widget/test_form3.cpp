@@ -182,8 +182,6 @@ private slots:
         chooseCategory(QStringLiteral("开心"));
         QTest::keyClick(m_window->grid(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(m_window->selection().SelectedCells(), QStringLiteral("0,1,2,3,4"));
-        QTest::keyClick(m_window->grid(), Qt::Key_Escape);
-        QVERIFY(m_window->selection().isEmpty());
         clickCell(1);
         QTest::keyClick(m_window->grid(), Qt::Key_Right);
         QCOMPARE(m_window->selection().SelectedCells(), QStringLiteral("2"));
@@ -196,6 +194,14 @@ private slots:
         m_answer = QStringLiteral("YES");
         QTest::keyClick(m_window->grid(), Qt::Key_Delete);
         QCOMPARE(page(), QStringList({"k1", "k2", "k4", "k5"}));
+        // Escape puts an open item menu away first, then closes the window.
+        clickCell(1, {}, Qt::RightButton);
+        QVERIFY(m_window->menuBox()->isVisible());
+        QTest::keyClick(m_window->grid(), Qt::Key_Escape);
+        QVERIFY(!m_window->menuBox()->isVisible());
+        QVERIFY(m_window->isVisible());
+        QTest::keyClick(m_window->grid(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_window);
     }
 
     void batchDeleteRemovesRowsAndFilesAndClosesUp()
