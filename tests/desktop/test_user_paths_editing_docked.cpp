@@ -174,7 +174,7 @@ private slots:
         m_user.click(editorButton("UButton6")); // 删除
         const auto question = m_user.waitForWindow(m_run.yesNoBox());
         QVERIFY(question);
-        m_user.click(question->rect.topLeft() + elementRect(skin::MM_TS, "UButton1").center());
+        m_user.click(LumioRun::yesNoButton(*question, "UButton1"));
         QVERIFY(m_user.waitUntilGone(m_run.yesNoBox()));
         QTRY_COMPARE(categoryOrder().size(), TestPictures - 1);
         QVERIFY(!categoryOrder().contains(selected));
