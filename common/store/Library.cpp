@@ -10,10 +10,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace store {
@@ -305,12 +307,6 @@ void UpgradeSchema(const QString& libraryPath)
 
 namespace {
 
-struct UpdateRow {
-    std::optional<long long> id;
-    QString fl, sm, lj, ytlj, sltlj, xlmc;
-    std::optional<long long> xh, xlxh, bcbz, tpid;
-};
-
 std::optional<long long> optInt(const SQLite::Column& c)
 {
     if (c.isNull())
@@ -334,8 +330,8 @@ void bindText(SQLite::Statement& s, int i, const QString& v, bool nullWhenEmpty)
         s.bind(i, u8(v));
 }
 
-// The update's TX rows in the order they are merged: by category, then series by series.
-std::vector<UpdateRow> readUpdateRows(SQLite::Database& db)
+// The update's TX rows as the file holds them.
+std::vector<PictureRow> readUpdateRows(SQLite::Database& db)
 {
     static const char* columns[] = {"ID", "FL", "SM", "XH", "LJ", "YTLJ", "SLTLJ", "XLMC", "XLXH", "BCBZ", "TPID"};
     for (const char* c : columns) {
@@ -343,11 +339,10 @@ std::vector<UpdateRow> readUpdateRows(SQLite::Database& db)
             throw std::runtime_error(std::string("update file lacks TX.") + c);
     }
 
-    std::vector<UpdateRow> rows;
-    SQLite::Statement read(db, "SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID FROM upd.TX "
-                               "ORDER BY FL, XLXH, XLMC, XH, ID");
+    std::vector<PictureRow> rows;
+    SQLite::Statement read(db, "SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID FROM upd.TX");
     while (read.executeStep()) {
-        UpdateRow r;
+        PictureRow r;
         r.id = optInt(read.getColumn(0));
         r.fl = optText(read.getColumn(1));
         r.sm = optText(read.getColumn(2));
@@ -366,7 +361,7 @@ std::vector<UpdateRow> readUpdateRows(SQLite::Database& db)
 
 // Every row must name an existing category: unknown ones are added as user categories at the end
 // of the category order.
-void addMissingCategories(SQLite::Database& db, const std::vector<UpdateRow>& rows)
+void addMissingCategories(SQLite::Database& db, const std::vector<PictureRow>& rows)
 {
     long long nextFlXh = db.execAndGet("SELECT COALESCE(MAX(XH),0) FROM FL").getInt64() + 1;
     SQLite::Statement flExists(db, "SELECT 1 FROM FL WHERE MC=?");
@@ -390,7 +385,7 @@ void addMissingCategories(SQLite::Database& db, const std::vector<UpdateRow>& ro
 // Inserts the rows so that positions stay dense: rows added to an existing category follow its
 // last position; series are renumbered inside themselves. An ID the library already uses is left
 // for SQLite to choose.
-void insertUpdateRows(SQLite::Database& db, const std::vector<UpdateRow>& rows)
+void insertPictureRows(SQLite::Database& db, const std::vector<PictureRow>& rows)
 {
     SQLite::Statement idTaken(db, "SELECT 1 FROM TX WHERE ID=?");
     SQLite::Statement insert(db, "INSERT INTO TX(ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID,XHY) "
@@ -464,16 +459,9 @@ bool mergeInto(SQLite::Database& db, const QString& updatePath)
         attach.bind(1, u8(updatePath));
         attach.exec();
         try {
-            SQLite::Transaction tx(db);
-            dropSeriesAndReleaseCategories(db);
-            const std::vector<UpdateRow> rows = readUpdateRows(db);
-            addMissingCategories(db, rows);
-            insertUpdateRows(db, rows);
-            tx.commit();
-            ok = true;
+            ok = mergeUpdateRows(db, readUpdateRows(db));
         } catch (const std::exception& e) {
-            // The transaction's destructor rolled everything back: the library is as it was.
-            qCWarning(lcStore) << "merge of" << updatePath << "rolled back:" << e.what();
+            qCWarning(lcStore) << "update file" << updatePath << "not read:" << e.what();
         }
         db.exec("DETACH DATABASE upd");
     } catch (const std::exception& e) {
@@ -483,6 +471,29 @@ bool mergeInto(SQLite::Database& db, const QString& updatePath)
 }
 
 } // namespace
+
+bool mergeUpdateRows(SQLite::Database& db, std::vector<PictureRow> rows)
+{
+    // Merged by category, then series by series, each in its own order.
+    std::stable_sort(rows.begin(), rows.end(), [](const PictureRow& a, const PictureRow& b) {
+        const auto key = [](const PictureRow& r) {
+            return std::make_tuple(r.fl, r.xlxh.value_or(0), r.xlmc, r.xh.value_or(0), r.id.value_or(0));
+        };
+        return key(a) < key(b);
+    });
+    try {
+        SQLite::Transaction tx(db);
+        dropSeriesAndReleaseCategories(db);
+        addMissingCategories(db, rows);
+        insertPictureRows(db, rows);
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        // The transaction's destructor rolled everything back: the library is as it was.
+        qCWarning(lcStore) << "merge of update rows rolled back:" << e.what();
+    }
+    return false;
+}
 
 MergeResult MergeUpdateDatabase(const QString& appFolder)
 {
