@@ -471,6 +471,44 @@ int NextOrderNumber(const QString& category)
 
 QString currentMonthFolder() { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
 
+QString placeFiles(const QString& appFolder, const QString& month, const QString& fileName, const QByteArray& picture,
+                   const QByteArray& thumbnail, QSet<QString>& taken,
+                   const std::function<void(const QString& name)>& beforeWriting)
+{
+    const QDir root(appFolder);
+    const QString pictureDir = root.filePath(QStringLiteral("FACE/") + month);
+    const QString thumbnailDir = root.filePath(QStringLiteral("mFACE/") + month);
+    if (!root.mkpath(pictureDir) || !root.mkpath(thumbnailDir)) {
+        qCWarning(lcStore) << "month folders" << month << "not made in" << appFolder;
+        return {};
+    }
+    const QString wanted = safeFileName(fileName);
+    // Another program may take a name between the look and the write; the write never replaces,
+    // so a taken name only sends us to the next one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = freeFileName(pictureDir, thumbnailDir, wanted, taken);
+        if (beforeWriting)
+            beforeWriting(candidate);
+        bool existed = false;
+        if (!picture.isNull() && !writeNewFile(pictureDir, candidate, picture, &existed)) {
+            if (!existed)
+                return {};
+            taken.insert(candidate);
+            continue;
+        }
+        if (!thumbnail.isNull() && !writeNewFile(thumbnailDir, candidate, thumbnail, &existed)) {
+            QFile::remove(pictureDir + QLatin1Char('/') + candidate);
+            if (!existed)
+                return {};
+            taken.insert(candidate);
+            continue;
+        }
+        taken.insert(candidate);
+        return candidate;
+    }
+    return {};
+}
+
 AddResult placePicture(SQLite::Database& db, const QString& appFolder, const PreparedPicture& picture,
                        const QString& fileName, const QString& category, const QString& description, int order,
                        const QString& month, QSet<QString>& taken, QStringList* placedFiles)
@@ -480,40 +518,12 @@ AddResult placePicture(SQLite::Database& db, const QString& appFolder, const Pre
     if (!picture.ok())
         return result;
     result.refusal = Refusal::NotWritten;
-    const QDir root(appFolder);
-    const QString pictureDir = root.filePath(QStringLiteral("FACE/") + month);
-    const QString thumbnailDir = root.filePath(QStringLiteral("mFACE/") + month);
-    if (!root.mkpath(pictureDir) || !root.mkpath(thumbnailDir)) {
-        qCWarning(lcStore) << "month folders" << month << "not made in" << appFolder;
-        return result;
-    }
-    const QString wanted = safeFileName(fileName);
-    QString name;
-    // Another program may take a name between the look and the write; the write never replaces,
-    // so a taken name only sends us to the next one.
-    for (int attempt = 0; attempt < 100 && name.isEmpty(); ++attempt) {
-        const QString candidate = freeFileName(pictureDir, thumbnailDir, wanted, taken);
-        bool existed = false;
-        if (!writeNewFile(pictureDir, candidate, picture.content, &existed)) {
-            if (!existed)
-                return result;
-            taken.insert(candidate);
-            continue;
-        }
-        if (!writeNewFile(thumbnailDir, candidate, picture.thumbnail, &existed)) {
-            QFile::remove(pictureDir + QLatin1Char('/') + candidate);
-            if (!existed)
-                return result;
-            taken.insert(candidate);
-            continue;
-        }
-        name = candidate;
-    }
+    const QString name = placeFiles(appFolder, month, fileName, picture.content, picture.thumbnail, taken);
     if (name.isEmpty())
         return result;
-    taken.insert(name);
-    const QString picturePath = pictureDir + QLatin1Char('/') + name;
-    const QString thumbnailPath = thumbnailDir + QLatin1Char('/') + name;
+    const QDir root(appFolder);
+    const QString picturePath = root.filePath(QStringLiteral("FACE/%1/%2").arg(month, name));
+    const QString thumbnailPath = root.filePath(QStringLiteral("mFACE/%1/%2").arg(month, name));
     try {
         SQLite::Statement ins(db, "INSERT INTO TX(FL,SM,XH,XHY,BCBZ,LJ,YTLJ) VALUES(?,?,?,?,1,?,?)");
         ins.bind(1, category.toStdString());

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace SQLite { class Database; }
 
 namespace intake {
@@ -121,6 +123,14 @@ struct AddResult {
     Refusal refusal = Refusal::None;
     QString fileName;     // the name it was stored under (may differ from the one asked for)
 };
+
+// Writes a picture and its thumbnail as new files under one name free in both month folders
+// (FACE\<month>, mFACE\<month>), never replacing a file; a null QByteArray is not written. Each
+// name is told to `beforeWriting` before anything is written under it. Returns the name, or an
+// empty text when the files could not be written (nothing of them is left then).
+QString placeFiles(const QString& appFolder, const QString& month, const QString& fileName, const QByteArray& picture,
+                   const QByteArray& thumbnail, QSet<QString>& taken,
+                   const std::function<void(const QString& name)>& beforeWriting = {});
 
 // Places one prepared picture: its copy and its thumbnail are written under temporary names and
 // renamed into place under a free name, then its TX row is inserted. On any failure what this
