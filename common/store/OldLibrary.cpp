@@ -2,6 +2,8 @@
 
 #include "common/log/Log.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -272,6 +274,41 @@ OldLibraryContent readOldUpdate(const QString& mdbPath)
     return readFile(mdbPath, [](MdbHandle* mdb, OldLibraryContent& content) {
         content.pictures = pictureRows(readPictureTable(mdb));
     });
+}
+
+namespace {
+void setAside(const QString& path, const QString& outcome)
+{
+    const QString aside = QFileInfo(path).dir().filePath(
+        QStringLiteral("gxData-%1-%2.mdb").arg(outcome, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    if (!QFile::rename(path, aside))
+        qCWarning(lcStore) << "update file" << path << "not renamed to" << aside;
+}
+} // namespace
+
+MergeResult mergeOldUpdateFile(const QString& appFolder)
+{
+    // Found in any case of its name, as Windows did.
+    const QStringList found = QDir(appFolder).entryList({OldUpdateFileName}, QDir::Files);
+    if (found.isEmpty())
+        return MergeResult::NoUpdateFile;
+    const QString path = QDir(appFolder).filePath(found.first());
+    const OldLibraryContent update = readOldUpdate(path);
+    if (!update.ok()) {
+        setAside(path, QStringLiteral("refused"));
+        return MergeResult::Failed;
+    }
+    bool merged = false;
+    {
+        const LibraryScope library(QDir(appFolder).filePath(QStringLiteral("dat.db")));
+        if (!library)
+            return MergeResult::Failed;
+        merged = mergeUpdateRows(library.db(), update.pictures);
+    }
+    if (!merged)
+        return MergeResult::Failed;
+    setAside(path, QStringLiteral("merged"));
+    return MergeResult::Merged;
 }
 
 QString oldFileProblemText(OldFileProblem problem, const QString& path)

@@ -61,6 +61,14 @@ OldLibraryContent readOldUpdate(const QString& mdbPath);
 // The problem as one line for the window and the terminal, naming the file.
 QString oldFileProblemText(OldFileProblem problem, const QString& path);
 
+// An old update file (gxData.mdb) beside the library is merged as the update file of today is:
+// the series category's rows replaced by the update's, other rows added to their categories, fixed
+// categories other than the series made user categories, in one transaction. The file is then
+// renamed aside, never deleted: "gxData-merged-<time>.mdb" when merged, "gxData-refused-<time>.mdb"
+// when it cannot be read whole (the library unchanged). When the library itself cannot be written
+// it stays in place for the next start.
+MergeResult mergeOldUpdateFile(const QString& appFolder);
+
 // A stored path of an old file in the store's form: "\" separators, relative (no leading "\").
 QString storedPathForm(const QString& oldPath);
 

@@ -1,7 +1,9 @@
 #include "lumio/store/Program.h"
 
 #include "common/log/Log.h"
+#include "common/intake/LibraryTakeIn.h"
 #include "common/store/Library.h"
+#include "common/store/OldLibrary.h"
 #include "common/store/Settings.h"
 #include "lumio/store/DefaultLibrary.h"
 #include "platform/Desktop.h"
@@ -87,6 +89,12 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
     // 4, 5. Library upkeep, also done by a second start before it ends.
     store::UpgradeSchema(p.LibraryPath);
     store::MergeUpdateDatabase(p.AppFolder);
+    store::mergeOldUpdateFile(p.AppFolder);
+    {
+        const store::LibraryScope library(p.LibraryPath);
+        if (library)
+            intake::removeUnfinishedTakeIn(library.db(), p.AppFolder);
+    }
 
     // 6. Single instance.
     if (!acquireSingleInstance(p.AppFolder))

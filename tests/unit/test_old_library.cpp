@@ -2,8 +2,11 @@
 // independent writer (tests/data/old-library, figures in its EXPECTED.md): counts, exact rows,
 // Null kept apart from zero-length text, memos whole, and damaged files refused whole.
 
+#include "OrderingFixture.h"
+
 #include "common/store/OldLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QSet>
@@ -202,6 +205,52 @@ private slots:
         QCOMPARE(int(lib.problem), problem);
         QVERIFY(lib.pictures.empty() && lib.categories.empty() && lib.characters.empty());
         QVERIFY(!oldFileProblemText(lib.problem, path).isEmpty());
+    }
+
+    void oldUpdateFileBesideTheLibraryIsMergedAndSetAside()
+    {
+        using ordering_fixture::rows;
+        QTemporaryDir dir;
+        const QString app = dir.path() + QStringLiteral("/");
+        {
+            const LibraryScope library(app + QStringLiteral("dat.db"));
+            QVERIFY(library);
+            for (const char* c : {"系列", "常用表情", "其他"}) {
+                ordering_fixture::addCategory(c);
+                LibraryConnection().exec("UPDATE FL SET LX=0");
+            }
+            ordering_fixture::addPicture("常用表情", 1, "own1");
+            ordering_fixture::addPicture("常用表情", 2, "own2");
+            ordering_fixture::addPicture("系列", 1, "old1", "旧系列", 1);
+            ordering_fixture::addPicture("系列", 2, "old2", "旧系列", 1);
+            // IDs the update also uses.
+            LibraryConnection().exec("UPDATE TX SET ID=ID+295");
+        }
+        QVERIFY(QFile::copy(data("gxData.mdb"), app + OldUpdateFileName));
+        QCOMPARE(mergeOldUpdateFile(app), MergeResult::Merged);
+        QVERIFY(!QFile::exists(app + OldUpdateFileName));
+        QCOMPARE(QDir(app).entryList({"gxData-merged-*.mdb"}).size(), 1);
+
+        const LibraryScope library(app + QStringLiteral("dat.db"));
+        QCOMPARE(rows("SELECT XLMC || ' ' || XLXH || ' ' || COUNT(*) FROM TX WHERE FL='系列' GROUP BY XLMC ORDER BY XLXH"),
+                 QStringList({"兔斯基 1 6", "阿狸 2 6"}));
+        QCOMPARE(rows("SELECT SM FROM TX WHERE FL='常用表情' AND XH<=2 ORDER BY XH"), QStringList({"own1", "own2"}));
+        QCOMPARE(rows("SELECT COUNT(*) FROM TX WHERE FL='常用表情'"), QStringList{"12"});
+        QCOMPARE(rows("SELECT MC || ' ' || LX FROM FL ORDER BY XH"),
+                 QStringList({"系列 0", "常用表情 1", "其他 1", "动漫 1", "可爱动物 1", "新年快乐 1"}));
+        QCOMPARE(rows("SELECT COUNT(*) FROM TX"), QStringList{"42"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM TX WHERE SM IS NULL"), QStringList{"4"});
+        QCOMPARE(ordering_fixture::invariantViolations(), QStringList());
+
+        // A cut update file changes nothing and is set aside all the same; without one nothing happens.
+        const QStringList before = rows("SELECT * FROM TX ORDER BY ID") + rows("SELECT * FROM FL ORDER BY ID");
+        QVERIFY(QFile::copy(data("broken.mdb"), app + OldUpdateFileName));
+        QCOMPARE(mergeOldUpdateFile(app), MergeResult::Failed);
+        QVERIFY(!QFile::exists(app + OldUpdateFileName));
+        QCOMPARE(QDir(app).entryList({"gxData-refused-*.mdb"}).size(), 1);
+        QCOMPARE(mergeOldUpdateFile(app), MergeResult::NoUpdateFile);
+        QCOMPARE(rows("SELECT * FROM TX ORDER BY ID") + rows("SELECT * FROM FL ORDER BY ID"), before);
+        shutdownLibrary();
     }
 
     void pathsInTheStoreForm()
