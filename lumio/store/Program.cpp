@@ -82,6 +82,10 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
         if (windows.addWindow)
             windows.addWindow(decision.picturePath);
         return EntryResult::SingleWindow;
+    case StartMode::TakeInOldLibrary:
+        if (windows.takeInWindow)
+            windows.takeInWindow(decision.picturePath);
+        return EntryResult::SingleWindow;
     case StartMode::Normal:
         break;
     }

@@ -99,6 +99,8 @@ private slots:
         QTest::newRow("lower case is a picture") << "qxtsz" << StartMode::AddPicture << "qxtsz";
         QTest::newRow("blank is kept") << "QXTSZ " << StartMode::AddPicture << "QXTSZ ";
         QTest::newRow("picture path") << "/home/u/图片/笑.gif" << StartMode::AddPicture << "/home/u/图片/笑.gif";
+        QTest::newRow("old library file") << "/home/u/旧 表情/DAT.MDB" << StartMode::TakeInOldLibrary
+                                          << "/home/u/旧 表情/DAT.MDB";
     }
     void commandLine()
     {
