@@ -76,7 +76,7 @@ bool takeInOldLibraryWindow(QWidget* owner, const QString& folderOrFile)
     loop.exec();
     progress.close();
     const intake::TakeInSummary summary = watcher.result();
-    messages::information(owner, intake::takeInSummaryText(summary), TakeInCaption.chopped(1));
+    messages::information(owner, intake::takeInSummaryText(summary));
     return summary.ok() && (summary.pictures > 0 || summary.categories > 0);
 }
 
