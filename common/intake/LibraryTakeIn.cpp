@@ -259,13 +259,6 @@ void bindText(SQLite::Statement& s, int i, const QString& v)
     else
         s.bind(i, u8(v));
 }
-void bindNumber(SQLite::Statement& s, int i, const std::optional<long long>& v)
-{
-    if (v)
-        s.bind(i, static_cast<int64_t>(*v));
-    else
-        s.bind(i);
-}
 
 void run(SQLite::Database& db, const QString& appFolder, const QString& folderOrFile,
          const std::function<void(int, int)>& progress, TakeInSummary& summary)
@@ -338,9 +331,7 @@ void run(SQLite::Database& db, const QString& appFolder, const QString& folderOr
         std::map<QString, long long> nextPosition;         // by scope
         std::map<QString, long long> seriesOrder;          // series name -> XLXH
         long long nextSeries = db.execAndGet("SELECT COALESCE(MAX(XLXH),0)+1 FROM TX WHERE FL='系列'").getInt64();
-        SQLite::Statement idTaken(db, "SELECT 1 FROM TX WHERE ID=?");
-        SQLite::Statement insert(db, "INSERT INTO TX(ID,FL,SM,XH,XHY,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID) "
-                                     "VALUES(?,?,?,?,?,?,?,?,?,?,1,?)");
+        store::PictureRowInsert insert(db);
         int done = 0;
         const int total = static_cast<int>(incoming.size());
         for (const auto& in : incoming) {
@@ -409,26 +400,14 @@ void run(SQLite::Database& db, const QString& appFolder, const QString& folderOr
                 xlmc = QStringLiteral("");
                 xlxh = 0;
             }
-            std::optional<long long> id = r.id;
-            if (id) {
-                idTaken.reset();
-                idTaken.bind(1, static_cast<int64_t>(*id));
-                if (idTaken.executeStep())
-                    id.reset();
-            }
-            insert.reset();
-            bindNumber(insert, 1, id);
-            insert.bind(2, u8(r.fl));
-            bindText(insert, 3, r.sm);
-            insert.bind(4, static_cast<int64_t>(xh));
-            insert.bind(5, static_cast<int64_t>(store::positionBlock(xh)));
-            insert.bind(6, u8(QStringLiteral("m") + ytlj));
-            insert.bind(7, u8(ytlj));
-            bindText(insert, 8, r.sltlj);
-            bindText(insert, 9, xlmc);
-            bindNumber(insert, 10, xlxh);
-            bindNumber(insert, 11, r.tpid);
-            insert.exec();
+            store::PictureRow row = r;
+            row.xh = xh;
+            row.lj = QStringLiteral("m") + ytlj;
+            row.ytlj = ytlj;
+            row.xlmc = xlmc;
+            row.xlxh = xlxh;
+            row.bcbz = 1; // the files are under the library folder (or will be, once fetched)
+            insert.insert(row);
             ++summary.pictures;
         }
 

@@ -387,9 +387,7 @@ void addMissingCategories(SQLite::Database& db, const std::vector<PictureRow>& r
 // for SQLite to choose.
 void insertPictureRows(SQLite::Database& db, const std::vector<PictureRow>& rows)
 {
-    SQLite::Statement idTaken(db, "SELECT 1 FROM TX WHERE ID=?");
-    SQLite::Statement insert(db, "INSERT INTO TX(ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID,XHY) "
-                                 "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+    PictureRowInsert insert(db);
     std::map<QString, long long> nextXh;      // per category, or per series name inside the series
     std::map<QString, long long> seriesOrder; // series name -> its new XLXH
     for (const auto& r : rows) {
@@ -413,27 +411,14 @@ void insertPictureRows(SQLite::Database& db, const std::vector<PictureRow>& rows
             xlmc = QStringLiteral("");
             xlxh = 0;
         }
-        std::optional<long long> id = r.id;
-        if (id) {
-            idTaken.reset();
-            idTaken.bind(1, static_cast<int64_t>(*id));
-            if (idTaken.executeStep())
-                id.reset();
-        }
-        insert.reset();
-        bindOpt(insert, 1, id);
-        insert.bind(2, u8(r.fl));
-        bindText(insert, 3, r.sm, false);
-        insert.bind(4, static_cast<int64_t>(xh));
-        bindText(insert, 5, r.lj, false);
-        bindText(insert, 6, r.ytlj, false);
-        bindText(insert, 7, r.sltlj, true);
-        bindText(insert, 8, xlmc, false);
-        bindOpt(insert, 9, xlxh);
-        insert.bind(10, static_cast<int64_t>(r.bcbz.value_or(1)));
-        bindOpt(insert, 11, r.tpid);
-        insert.bind(12, static_cast<int64_t>(positionBlock(xh)));
-        insert.exec();
+        PictureRow row = r;
+        row.xh = xh;
+        row.xlmc = xlmc;
+        row.xlxh = xlxh;
+        row.bcbz = r.bcbz.value_or(1);
+        if (row.sltlj.isEmpty())
+            row.sltlj = QString();
+        insert.insert(row);
     }
 }
 
@@ -471,6 +456,44 @@ bool mergeInto(SQLite::Database& db, const QString& updatePath)
 }
 
 } // namespace
+
+PictureRowInsert::PictureRowInsert(SQLite::Database& db)
+    : m_idTaken(std::make_unique<SQLite::Statement>(db, "SELECT 1 FROM TX WHERE ID=?"))
+    , m_insert(std::make_unique<SQLite::Statement>(db, "INSERT INTO TX(ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID,XHY) "
+                                                       "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"))
+{
+}
+
+PictureRowInsert::~PictureRowInsert() = default;
+
+void PictureRowInsert::insert(const PictureRow& r)
+{
+    std::optional<long long> id = r.id;
+    if (id) {
+        m_idTaken->reset();
+        m_idTaken->bind(1, static_cast<int64_t>(*id));
+        if (m_idTaken->executeStep())
+            id.reset();
+    }
+    SQLite::Statement& s = *m_insert;
+    s.reset();
+    bindOpt(s, 1, id);
+    bindText(s, 2, r.fl, false);
+    bindText(s, 3, r.sm, false);
+    bindOpt(s, 4, r.xh);
+    bindText(s, 5, r.lj, false);
+    bindText(s, 6, r.ytlj, false);
+    bindText(s, 7, r.sltlj, false);
+    bindText(s, 8, r.xlmc, false);
+    bindOpt(s, 9, r.xlxh);
+    bindOpt(s, 10, r.bcbz);
+    bindOpt(s, 11, r.tpid);
+    if (r.xh)
+        s.bind(12, static_cast<int64_t>(positionBlock(*r.xh)));
+    else
+        s.bind(12);
+    s.exec();
+}
 
 bool mergeUpdateRows(SQLite::Database& db, std::vector<PictureRow> rows)
 {

@@ -97,6 +97,23 @@ struct PictureRow {
     std::optional<long long> xh, xlxh, bcbz, tpid;
 };
 
+// Inserts TX rows as they are given, XHY following XH. A row's ID is kept where the library does
+// not use it yet; where it does, SQLite chooses one.
+class PictureRowInsert {
+public:
+    explicit PictureRowInsert(SQLite::Database& db);
+    ~PictureRowInsert();
+    PictureRowInsert(const PictureRowInsert&) = delete;
+    PictureRowInsert& operator=(const PictureRowInsert&) = delete;
+
+    // Throws what SQLite throws.
+    void insert(const PictureRow& row);
+
+private:
+    std::unique_ptr<SQLite::Statement> m_idTaken;
+    std::unique_ptr<SQLite::Statement> m_insert;
+};
+
 // Outcome of merging an update file into the library.
 enum class MergeResult { NoUpdateFile, Merged, Failed };
 // The update file that a program update drops into the library folder.
