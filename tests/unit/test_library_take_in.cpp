@@ -295,6 +295,51 @@ private slots:
         QCOMPARE(libraryState(), before);
     }
 
+    // The terminal: one summary line, and the exit code says whether all, some or nothing went in.
+    void fromTheTerminal()
+    {
+#ifndef LUMIO_CLI
+        QSKIP("built without the terminal tool");
+#else
+        store::shutdownLibrary();
+        const auto run = [this](const QStringList& arguments, QString* out, QString* err) {
+            QProcess p;
+            p.start(LUMIO_CLI, QStringList{"--library", m_app, "import-library"} + arguments);
+            p.waitForFinished(60000);
+            *out = QString::fromUtf8(p.readAllStandardOutput());
+            *err = QString::fromUtf8(p.readAllStandardError());
+            return p.exitCode();
+        };
+        QString out, err;
+        QCOMPARE(run({oldLibrary() + "broken.mdb"}, &out, &err), 2);
+        QVERIFY2(err.contains("已损坏") && out.isEmpty(), qPrintable(err));
+        QCOMPARE(run({}, &out, &err), 2);
+        // The fixture has rows without pictures: taken in, with some skipped.
+        QCOMPARE(run({oldLibrary()}, &out, &err), 1);
+        QVERIFY2(out.startsWith("已导入 ") && out.contains("缺少图片文件") && out.count('\n') == 1, qPrintable(out));
+        QCOMPARE(run({oldLibrary() + "dat.mdb"}, &out, &err), 1);
+        QVERIFY2(out.startsWith("已导入 0 个表情") && out.contains("没有重复导入"), qPrintable(out));
+        // An old library whose rows all have their pictures goes in whole.
+        QTemporaryDir complete;
+        QVERIFY(QFile::copy(oldLibrary() + "dat.mdb", complete.filePath("dat.mdb")));
+        for (const auto& r : store::readOldLibrary(oldLibrary() + "dat.mdb").pictures) {
+            const QString picture = complete.filePath(QString(r.ytlj).replace('\\', '/'));
+            QDir().mkpath(QFileInfo(picture).absolutePath());
+            QFile::copy(oldLibrary() + "FACE/200901/a.gif", picture); // a file two rows share stays one
+        }
+        const QString other = m_dir.path() + "/other/";
+        QDir().mkpath(other);
+        {
+            const store::LibraryScope library(other + "dat.db");
+        }
+        store::shutdownLibrary();
+        QProcess p;
+        p.start(LUMIO_CLI, {"--library", other, "import-library", complete.path()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+#endif
+    }
+
     void killedHalfWayLeavesTheLibraryAsItWas()
     {
 #ifndef LUMIO_CLI
