@@ -14,10 +14,12 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace intake {
@@ -299,7 +301,10 @@ void run(SQLite::Database& db, const QString& appFolder, const QString& folderOr
         return key(a.row) < key(b.row);
     });
 
+    // The write lock first: another take-in running now holds it for as long as its files are
+    // unlisted, so the list a killed one left is only ever cleared under the lock.
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    removeUnfinishedTakeIn(db, appFolder);
     Plan plan{appFolder, PlacedList(appFolder), {}, {}, {}, {}};
     try {
         // Categories: the old ones in their order after the library's own; a name both have is one.
@@ -468,7 +473,6 @@ TakeInSummary takeInOldLibrary(SQLite::Database& db, const QString& appFolder, c
                                const std::function<void(int done, int total)>& progress)
 {
     TakeInSummary summary;
-    removeUnfinishedTakeIn(db, appFolder);
     try {
         run(db, appFolder, folderOrFile, progress, summary);
         return summary;
@@ -506,11 +510,16 @@ void removeUnfinishedTakeIn(SQLite::Database& db, const QString& appFolder)
     QFile list(QDir(appFolder).filePath(PlacedListName));
     if (!list.exists())
         return;
-    if (!list.open(QIODevice::ReadOnly)) {
-        qCWarning(lcStore) << "list of an unfinished take-in" << list.fileName() << "not read";
-        return;
-    }
     try {
+        // Under the write lock: a take-in running in another process holds it until its rows
+        // name its files, so its list is never taken for a killed one's.
+        std::optional<SQLite::Transaction> lock;
+        if (sqlite3_get_autocommit(db.getHandle()) != 0)
+            lock.emplace(db, SQLite::TransactionBehavior::IMMEDIATE);
+        if (!list.open(QIODevice::ReadOnly)) {
+            qCWarning(lcStore) << "list of an unfinished take-in" << list.fileName() << "not read";
+            return;
+        }
         SQLite::Statement used(db, "SELECT 1 FROM TX WHERE YTLJ=? OR LJ=? LIMIT 1");
         while (!list.atEnd()) {
             const QString relative = QString::fromUtf8(list.readLine()).trimmed();
@@ -524,11 +533,12 @@ void removeUnfinishedTakeIn(SQLite::Database& db, const QString& appFolder)
             if (!used.executeStep() && QFile::exists(*path) && !QFile::remove(*path))
                 qCWarning(lcStore) << "file" << *path << "of an unfinished take-in not removed";
         }
+        list.remove();
+        if (lock)
+            lock->commit();
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "files of an unfinished take-in not checked:" << e.what();
-        return;
     }
-    list.remove();
 }
 
 } // namespace intake
