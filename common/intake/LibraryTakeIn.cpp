@@ -225,7 +225,9 @@ std::optional<Destination> placeRowFiles(Plan& plan, SQLite::Database& db, const
     Destination d = destinationOf(in.row.ytlj);
     QByteArray picture = readWhole(in.picturePath);
     QByteArray thumbnail = readWhole(in.thumbnailPath);
-    if (picture.isEmpty() && thumbnail.isEmpty())
+    // A picture that cannot be read (or is over the intake's limit) is as good as missing, unless
+    // the site can send it.
+    if ((picture.isEmpty() && thumbnail.isEmpty()) || (picture.isEmpty() && in.row.sltlj.isEmpty()))
         return std::nullopt;
     if (thumbnail.isEmpty())
         thumbnail = thumbnailBmp(makeThumbnail(in.picturePath));
@@ -373,8 +375,12 @@ void run(SQLite::Database& db, const QString& appFolder, const QString& folderOr
                 if (in.picturePath.isEmpty())
                     ++summary.webOnly;
             } else if (!r.sltlj.isEmpty() && store::pathInsideLibrary(appFolder, r.ytlj)) {
-                // The panel fetches both pictures by these paths and this address.
+                // The panel fetches both pictures by these paths and this address; no file placed
+                // later may take the name.
                 ytlj = r.ytlj;
+                const Destination d = destinationOf(ytlj);
+                if (QStringLiteral("FACE\\%1\\%2").arg(d.month, d.name) == ytlj)
+                    takenIn(plan, db, d.month).insert(d.name);
                 ++summary.webOnly;
             } else {
                 ++summary.missingFiles;
