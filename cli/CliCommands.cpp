@@ -1,5 +1,7 @@
 #include "cli/CliCommands.h"
 
+#include "cli/ImportLibraryCommand.h"
+
 #include "common/intake/PictureImport.h"
 #include "common/store/AppFolder.h"
 #include "common/store/Library.h"
@@ -42,7 +44,8 @@ const char* const UsageText =
     "  add FILE... --category NAME [--description TEXT]\n"
     "  import FOLDER --category NAME [--description TEXT] [--recursive]\n"
     "  categories\n"
-    "  list [--category NAME | --series NAME | --search WORD] [--json]\n";
+    "  list [--category NAME | --series NAME | --search WORD] [--json]\n"
+    "  import-library OLD_FOLDER_OR_DAT.MDB\n";
 
 // The command line split into options and operands.
 struct Parsed {
@@ -345,7 +348,8 @@ int run(const QStringList& arguments, const QString& executableDir, const Stream
         return fail(streams, QString::fromLatin1(UsageText).trimmed(), Usage);
     const QString command = p.operands.first();
     static const QStringList commands = {QStringLiteral("add"), QStringLiteral("import"),
-                                         QStringLiteral("categories"), QStringLiteral("list")};
+                                         QStringLiteral("categories"), QStringLiteral("list"),
+                                         QStringLiteral("import-library")};
     if (!commands.contains(command))
         return fail(streams, QStringLiteral("unknown command %1").arg(command), Usage);
     QString why;
@@ -358,6 +362,8 @@ int run(const QStringList& arguments, const QString& executableDir, const Stream
         return import(streams, appFolder, p);
     if (command == QLatin1String("categories"))
         return categories(streams, appFolder);
+    if (command == QLatin1String("import-library"))
+        return importLibrary(streams, appFolder, p.operands.mid(1));
     return list(streams, appFolder, p);
 }
 

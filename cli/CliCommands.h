@@ -5,6 +5,7 @@
 //   lumio-cli [--library FOLDER] import FOLDER --category NAME [--description TEXT] [--recursive]
 //   lumio-cli [--library FOLDER] categories
 //   lumio-cli [--library FOLDER] list [--category NAME | --series NAME | --search WORD] [--json]
+//   lumio-cli [--library FOLDER] import-library OLD_FOLDER_OR_DAT.MDB
 
 #include <QString>
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include "common/ui/Skin.h"
 #include "lumio/adding/Adding.h"
+#include "lumio/adding/OldLibraryTakeIn.h"
 #include "lumio/companions/F_ZJM.h"
 #include "lumio/companions/PanelCompanions.h"
 #include "lumio/companions/Tracker.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     windows.settingsWindow = [&] { lumio::XTSZ::run(); };
     windows.uploadWindow = [] { lumio::runUploadWindowAlone(); };
     windows.addWindow = [&](const QString& picture) { lumio::runAddWindowAlone(picture); };
+    windows.takeInWindow = [](const QString& file) { lumio::takeInOldLibraryWindow(nullptr, file); };
     windows.loadTrayWindow = [&] {
         tray.setAutoStartChecked(lumio::program().settings.XTQD != 0);
         tray.startTimers();
@@ -77,6 +79,10 @@ int main(int argc, char** argv)
         // The edit button opens the editing window (the tray's "表情分类管理" does the same).
         QObject::connect(panel, &lumio::Form1::editRequested, [] { lumio::openEditWindow(); });
         tray.setEditWindow([] { lumio::openEditWindow(); });
+        tray.setOldLibraryTakeIn([&] {
+            if (lumio::takeInOldLibraryWindow(panel))
+                panel->reloadPage();
+        });
         // Character page, tickers, link menus and the tool page.
         lumio::PanelCompanions* companions = lumio::installCompanions(*panel);
         // The tray's site entries and the about window open the site's pages as the panel does.

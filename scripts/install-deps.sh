@@ -14,6 +14,7 @@ packages=(
   libbenchmark-dev
   trayer
   libgumbo-dev
+  libmdb3 mdbtools-dev
   dbus dbus-daemon libglib2.0-bin
   qt6-wayland weston wl-clipboard xwayland
   desktop-file-utils appstream lintian

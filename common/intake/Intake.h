@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace SQLite { class Database; }
 
 namespace intake {
@@ -127,6 +129,14 @@ struct AddResult {
     // Why the picture was not added, in the program's language; empty when it was.
     QString failureText() const;
 };
+
+// Writes a picture and its thumbnail as new files under one name free in both month folders
+// (FACE\<month>, mFACE\<month>), never replacing a file; a null QByteArray is not written. Each
+// name is told to `beforeWriting` before anything is written under it. Returns the name, or an
+// empty text when the files could not be written (nothing of them is left then).
+QString placeFiles(const QString& appFolder, const QString& month, const QString& fileName, const QByteArray& picture,
+                   const QByteArray& thumbnail, QSet<QString>& taken,
+                   const std::function<void(const QString& name)>& beforeWriting = {});
 
 // One picture as an add window or the terminal tool hands it over.
 struct PictureToAdd {

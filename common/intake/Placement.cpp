@@ -310,4 +310,42 @@ void removeUnplacedFiles(SQLite::Database& db, const QString& appFolder)
     }
 }
 
+QString placeFiles(const QString& appFolder, const QString& month, const QString& fileName, const QByteArray& picture,
+                   const QByteArray& thumbnail, QSet<QString>& taken,
+                   const std::function<void(const QString& name)>& beforeWriting)
+{
+    const QDir root(appFolder);
+    const QString pictureDir = root.filePath(QStringLiteral("FACE/") + month);
+    const QString thumbnailDir = root.filePath(QStringLiteral("mFACE/") + month);
+    if (!root.mkpath(pictureDir) || !root.mkpath(thumbnailDir)) {
+        qCWarning(lcStore) << "month folders" << month << "not made in" << appFolder;
+        return {};
+    }
+    const QString wanted = safeFileName(fileName);
+    // Another program may take a name between the look and the write; the write never replaces,
+    // so a taken name only sends us to the next one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = freeFileName(pictureDir, thumbnailDir, wanted, taken);
+        if (beforeWriting)
+            beforeWriting(candidate);
+        bool existed = false;
+        if (!picture.isNull() && !writeNewFile(pictureDir, candidate, picture, &existed)) {
+            if (!existed)
+                return {};
+            taken.insert(candidate);
+            continue;
+        }
+        if (!thumbnail.isNull() && !writeNewFile(thumbnailDir, candidate, thumbnail, &existed)) {
+            QFile::remove(pictureDir + QLatin1Char('/') + candidate);
+            if (!existed)
+                return {};
+            taken.insert(candidate);
+            continue;
+        }
+        taken.insert(candidate);
+        return candidate;
+    }
+    return {};
+}
+
 } // namespace intake

@@ -10,10 +10,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace store {
@@ -307,12 +309,6 @@ void UpgradeSchema(const QString& libraryPath)
 
 namespace {
 
-struct UpdateRow {
-    std::optional<long long> id;
-    QString fl, sm, lj, ytlj, sltlj, xlmc;
-    std::optional<long long> xh, xlxh, bcbz, tpid;
-};
-
 std::optional<long long> optInt(const SQLite::Column& c)
 {
     if (c.isNull())
@@ -336,8 +332,8 @@ void bindText(SQLite::Statement& s, int i, const QString& v, bool nullWhenEmpty)
         s.bind(i, u8(v));
 }
 
-// The update's TX rows in the order they are merged: by category, then series by series.
-std::vector<UpdateRow> readUpdateRows(SQLite::Database& db)
+// The update's TX rows as the file holds them.
+std::vector<PictureRow> readUpdateRows(SQLite::Database& db)
 {
     static const char* columns[] = {"ID", "FL", "SM", "XH", "LJ", "YTLJ", "SLTLJ", "XLMC", "XLXH", "BCBZ", "TPID"};
     for (const char* c : columns) {
@@ -345,11 +341,10 @@ std::vector<UpdateRow> readUpdateRows(SQLite::Database& db)
             throw std::runtime_error(std::string("update file lacks TX.") + c);
     }
 
-    std::vector<UpdateRow> rows;
-    SQLite::Statement read(db, "SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID FROM upd.TX "
-                               "ORDER BY FL, XLXH, XLMC, XH, ID");
+    std::vector<PictureRow> rows;
+    SQLite::Statement read(db, "SELECT ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID FROM upd.TX");
     while (read.executeStep()) {
-        UpdateRow r;
+        PictureRow r;
         r.id = optInt(read.getColumn(0));
         r.fl = optText(read.getColumn(1));
         r.sm = optText(read.getColumn(2));
@@ -368,7 +363,7 @@ std::vector<UpdateRow> readUpdateRows(SQLite::Database& db)
 
 // Every row must name an existing category: unknown ones are added as user categories at the end
 // of the category order.
-void addMissingCategories(SQLite::Database& db, const std::vector<UpdateRow>& rows)
+void addMissingCategories(SQLite::Database& db, const std::vector<PictureRow>& rows)
 {
     long long nextFlXh = db.execAndGet("SELECT COALESCE(MAX(XH),0) FROM FL").getInt64() + 1;
     SQLite::Statement flExists(db, "SELECT 1 FROM FL WHERE MC=?");
@@ -392,11 +387,9 @@ void addMissingCategories(SQLite::Database& db, const std::vector<UpdateRow>& ro
 // Inserts the rows so that positions stay dense: rows added to an existing category follow its
 // last position; series are renumbered inside themselves. An ID the library already uses is left
 // for SQLite to choose.
-void insertUpdateRows(SQLite::Database& db, const std::vector<UpdateRow>& rows)
+void insertPictureRows(SQLite::Database& db, const std::vector<PictureRow>& rows)
 {
-    SQLite::Statement idTaken(db, "SELECT 1 FROM TX WHERE ID=?");
-    SQLite::Statement insert(db, "INSERT INTO TX(ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID,XHY) "
-                                 "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+    PictureRowInsert insert(db);
     std::map<QString, long long> nextXh;      // per category, or per series name inside the series
     std::map<QString, long long> seriesOrder; // series name -> its new XLXH
     for (const auto& r : rows) {
@@ -420,27 +413,14 @@ void insertUpdateRows(SQLite::Database& db, const std::vector<UpdateRow>& rows)
             xlmc = QStringLiteral("");
             xlxh = 0;
         }
-        std::optional<long long> id = r.id;
-        if (id) {
-            idTaken.reset();
-            idTaken.bind(1, static_cast<int64_t>(*id));
-            if (idTaken.executeStep())
-                id.reset();
-        }
-        insert.reset();
-        bindOpt(insert, 1, id);
-        insert.bind(2, u8(r.fl));
-        bindText(insert, 3, r.sm, false);
-        insert.bind(4, static_cast<int64_t>(xh));
-        bindText(insert, 5, r.lj, false);
-        bindText(insert, 6, r.ytlj, false);
-        bindText(insert, 7, r.sltlj, true);
-        bindText(insert, 8, xlmc, false);
-        bindOpt(insert, 9, xlxh);
-        insert.bind(10, static_cast<int64_t>(r.bcbz.value_or(1)));
-        bindOpt(insert, 11, r.tpid);
-        insert.bind(12, static_cast<int64_t>(positionBlock(xh)));
-        insert.exec();
+        PictureRow row = r;
+        row.xh = xh;
+        row.xlmc = xlmc;
+        row.xlxh = xlxh;
+        row.bcbz = r.bcbz.value_or(1);
+        if (row.sltlj.isEmpty())
+            row.sltlj = QString();
+        insert.insert(row);
     }
 }
 
@@ -466,16 +446,9 @@ bool mergeInto(SQLite::Database& db, const QString& updatePath)
         attach.bind(1, u8(updatePath));
         attach.exec();
         try {
-            SQLite::Transaction tx(db);
-            dropSeriesAndReleaseCategories(db);
-            const std::vector<UpdateRow> rows = readUpdateRows(db);
-            addMissingCategories(db, rows);
-            insertUpdateRows(db, rows);
-            tx.commit();
-            ok = true;
+            ok = mergeUpdateRows(db, readUpdateRows(db));
         } catch (const std::exception& e) {
-            // The transaction's destructor rolled everything back: the library is as it was.
-            qCWarning(lcStore) << "merge of" << updatePath << "rolled back:" << e.what();
+            qCWarning(lcStore) << "update file" << updatePath << "not read:" << e.what();
         }
         db.exec("DETACH DATABASE upd");
     } catch (const std::exception& e) {
@@ -485,6 +458,67 @@ bool mergeInto(SQLite::Database& db, const QString& updatePath)
 }
 
 } // namespace
+
+PictureRowInsert::PictureRowInsert(SQLite::Database& db)
+    : m_idTaken(std::make_unique<SQLite::Statement>(db, "SELECT 1 FROM TX WHERE ID=?"))
+    , m_insert(std::make_unique<SQLite::Statement>(db, "INSERT INTO TX(ID,FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,TPID,XHY) "
+                                                       "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"))
+{
+}
+
+PictureRowInsert::~PictureRowInsert() = default;
+
+void PictureRowInsert::insert(const PictureRow& r)
+{
+    std::optional<long long> id = r.id;
+    if (id) {
+        m_idTaken->reset();
+        m_idTaken->bind(1, static_cast<int64_t>(*id));
+        if (m_idTaken->executeStep())
+            id.reset();
+    }
+    SQLite::Statement& s = *m_insert;
+    s.reset();
+    bindOpt(s, 1, id);
+    bindText(s, 2, r.fl, false);
+    bindText(s, 3, r.sm, false);
+    bindOpt(s, 4, r.xh);
+    bindText(s, 5, r.lj, false);
+    bindText(s, 6, r.ytlj, false);
+    bindText(s, 7, r.sltlj, false);
+    bindText(s, 8, r.xlmc, false);
+    bindOpt(s, 9, r.xlxh);
+    bindOpt(s, 10, r.bcbz);
+    bindOpt(s, 11, r.tpid);
+    if (r.xh)
+        s.bind(12, static_cast<int64_t>(positionBlock(*r.xh)));
+    else
+        s.bind(12);
+    s.exec();
+}
+
+bool mergeUpdateRows(SQLite::Database& db, std::vector<PictureRow> rows)
+{
+    // Merged by category, then series by series, each in its own order.
+    std::stable_sort(rows.begin(), rows.end(), [](const PictureRow& a, const PictureRow& b) {
+        const auto key = [](const PictureRow& r) {
+            return std::make_tuple(r.fl, r.xlxh.value_or(0), r.xlmc, r.xh.value_or(0), r.id.value_or(0));
+        };
+        return key(a) < key(b);
+    });
+    try {
+        SQLite::Transaction tx(db);
+        dropSeriesAndReleaseCategories(db);
+        addMissingCategories(db, rows);
+        insertPictureRows(db, rows);
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        // The transaction's destructor rolled everything back: the library is as it was.
+        qCWarning(lcStore) << "merge of update rows rolled back:" << e.what();
+    }
+    return false;
+}
 
 MergeResult MergeUpdateDatabase(const QString& appFolder)
 {

@@ -10,7 +10,9 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace SQLite { class Database; class Statement; }
 
@@ -87,6 +89,31 @@ void createSchema(SQLite::Database& db);
 // Gives FL an XH column numbered in ID order when an older library lacks it; otherwise changes nothing.
 void UpgradeSchema(const QString& libraryPath);
 
+// One TX row as another file holds it (an update file, an old library). A null QString is Null,
+// an empty one a zero-length text; a number that is not there is Null.
+struct PictureRow {
+    std::optional<long long> id;
+    QString fl, sm, lj, ytlj, sltlj, xlmc;
+    std::optional<long long> xh, xlxh, bcbz, tpid;
+};
+
+// Inserts TX rows as they are given, XHY following XH. A row's ID is kept where the library does
+// not use it yet; where it does, SQLite chooses one.
+class PictureRowInsert {
+public:
+    explicit PictureRowInsert(SQLite::Database& db);
+    ~PictureRowInsert();
+    PictureRowInsert(const PictureRowInsert&) = delete;
+    PictureRowInsert& operator=(const PictureRowInsert&) = delete;
+
+    // Throws what SQLite throws.
+    void insert(const PictureRow& row);
+
+private:
+    std::unique_ptr<SQLite::Statement> m_idTaken;
+    std::unique_ptr<SQLite::Statement> m_insert;
+};
+
 // Outcome of merging an update file into the library.
 enum class MergeResult { NoUpdateFile, Merged, Failed };
 // The update file that a program update drops into the library folder.
@@ -95,5 +122,8 @@ inline const QString UpdateFileName = QStringLiteral("gxData.db");
 // fixed categories other than the series into user categories, all in one transaction. The update
 // file is deleted only when the merge succeeded.
 MergeResult MergeUpdateDatabase(const QString& appFolder);
+// The same merge of update rows read from elsewhere (an old update file), on the connection of
+// the caller's scope. False when it failed; the library is then as it was.
+bool mergeUpdateRows(SQLite::Database& db, std::vector<PictureRow> rows);
 
 } // namespace store

@@ -59,6 +59,11 @@ void Form2::buildMenu()
         if (m_openEdit)
             m_openEdit();
     });
+    // QDRJBQK: takes a library of the old format in.
+    m_takeInEntry = entry("QDRJBQK", QStringLiteral("导入旧表情库…"), [this] {
+        if (m_takeIn)
+            m_takeIn();
+    });
     entry("QXTSZ", QStringLiteral("系统设置"), [this] { openSettings(); });
     m_updateEntry = entry("QQGXQBQ", QStringLiteral("更新QQ表情"), [this] {
         if (m_startUpdate)
@@ -80,6 +85,7 @@ void Form2::buildMenu()
 
     m_editEntry->setEnabled(false);
     m_updateEntry->setEnabled(false);
+    m_takeInEntry->setEnabled(false);
 }
 
 void Form2::addTrayIcon(const QString& appFolder)
@@ -123,6 +129,12 @@ void Form2::setEmoticonUpdate(std::function<void()> start)
 {
     m_startUpdate = std::move(start);
     m_updateEntry->setEnabled(bool(m_startUpdate));
+}
+
+void Form2::setOldLibraryTakeIn(std::function<void()> open)
+{
+    m_takeIn = std::move(open);
+    m_takeInEntry->setEnabled(bool(m_takeIn));
 }
 
 void Form2::setSiteOpener(std::function<void(const QString&)> open) { m_openSite = std::move(open); }

@@ -36,6 +36,7 @@ public:
     // disabled until they are given.
     void setEditWindow(std::function<void()> open);        // "表情分类管理"
     void setEmoticonUpdate(std::function<void()> start);   // "更新QQ表情"
+    void setOldLibraryTakeIn(std::function<void()> open);  // "导入旧表情库…"
     // How a page of the site reaches the user's browser; without it the address opens at once.
     void setSiteOpener(std::function<void(const QString& address)> open);
 
@@ -69,11 +70,13 @@ private:
     QMenu* m_menu = nullptr;
     QAction* m_editEntry = nullptr;
     QAction* m_updateEntry = nullptr;
+    QAction* m_takeInEntry = nullptr;
     QAction* m_autoStartEntry = nullptr;
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_toolbar;
     std::function<void()> m_openEdit;
     std::function<void()> m_startUpdate;
+    std::function<void()> m_takeIn;
     std::function<void(const QString&)> m_openSite;
     bool m_settingsOpen = false;
     bool m_aboutOpen = false;

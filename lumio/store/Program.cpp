@@ -1,8 +1,10 @@
 #include "lumio/store/Program.h"
 
+#include "common/intake/LibraryTakeIn.h"
 #include "common/intake/Placement.h"
 #include "common/log/Log.h"
 #include "common/store/Library.h"
+#include "common/store/OldLibrary.h"
 #include "common/store/Settings.h"
 #include "lumio/store/DefaultLibrary.h"
 #include "platform/Desktop.h"
@@ -81,6 +83,10 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
         if (windows.addWindow)
             windows.addWindow(decision.picturePath);
         return EntryResult::SingleWindow;
+    case StartMode::TakeInOldLibrary:
+        if (windows.takeInWindow)
+            windows.takeInWindow(decision.picturePath);
+        return EntryResult::SingleWindow;
     case StartMode::Normal:
         break;
     }
@@ -88,9 +94,13 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
     // 4, 5. Library upkeep, also done by a second start before it ends.
     store::UpgradeSchema(p.LibraryPath);
     store::MergeUpdateDatabase(p.AppFolder);
-    // Pictures of an add or import that was killed half-way go before the panel lists the library.
-    if (const store::LibraryScope library(p.LibraryPath); library)
+    store::mergeOldUpdateFile(p.AppFolder);
+    // Pictures of an add, import or take-in that was killed half-way go before the panel lists the
+    // library.
+    if (const store::LibraryScope library(p.LibraryPath); library) {
         intake::removeUnplacedFiles(library.db(), p.AppFolder);
+        intake::removeUnfinishedTakeIn(library.db(), p.AppFolder);
+    }
 
     // 6. Single instance.
     if (!acquireSingleInstance(p.AppFolder))

@@ -30,6 +30,7 @@ struct EntryWindows {
     std::function<void()> settingsWindow;              // modal; the procedure ends when it closes
     std::function<void()> uploadWindow;                // modal
     std::function<void(const QString&)> addWindow;     // modeless, with the picture path
+    std::function<void(const QString&)> takeInWindow;  // the take-in of an old library file
     std::function<void()> loadTrayWindow;              // hidden owner of the tray icon and its timers
     std::function<void()> addTrayIcon;                 // the icon from Images/tb.ico
     std::function<void(bool show)> loadPanel;          // the panel, shown at once only when standalone

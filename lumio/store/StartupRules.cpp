@@ -26,6 +26,9 @@ CommandLineDecision decideCommandLine(const QString& commandLine)
         return {StartMode::SettingsWindow, {}};
     if (commandLine == QLatin1String("QBQSC"))
         return {StartMode::UploadWindow, {}};
+    // "Open with Lumio" on an old library file: no picture, the old format's library.
+    if (commandLine.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+        return {StartMode::TakeInOldLibrary, commandLine};
     return {StartMode::AddPicture, commandLine};
 }
 

@@ -18,11 +18,12 @@ enum class StartMode {
     SettingsWindow, // "QXTSZ": the settings window alone
     UploadWindow,   // "QBQSC": the upload window alone
     AddPicture,     // anything else: the add window alone, with that text as the picture path
+    TakeInOldLibrary, // a path of an old library file (".mdb"): its take-in alone
 };
 
 struct CommandLineDecision {
     StartMode mode = StartMode::Normal;
-    QString picturePath; // for AddPicture
+    QString picturePath; // for AddPicture; the old library file for TakeInOldLibrary
 };
 
 // The whole argument text after the program name, as one string (arguments joined by a blank).

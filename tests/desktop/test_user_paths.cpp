@@ -510,6 +510,39 @@ private slots:
         chooseCategory(TestCategory);
         QCOMPARE(sendCell(0), fileOf(categoryOrder(TestCategory).at(0)));
     }
+
+    // "Open with Lumio" on an old library file: its take-in alone, whose summary the user closes;
+    // the running panel then lists the old categories and sends their pictures.
+    void old_library_opened_with_lumio_is_taken_in()
+    {
+        const QString old = qEnvironmentVariable("LUMIO_SOURCE_DIR") + "/tests/data/old-library/";
+        // Started as the desktop starts it, beside the running program.
+        QProcess takeIn;
+        takeIn.setProcessEnvironment(m_run.environment());
+        takeIn.setProcessChannelMode(QProcess::ForwardedChannels);
+        takeIn.start(QStringLiteral(LUMIO_PROGRAM), {old + "dat.mdb"});
+        QVERIFY(takeIn.waitForStarted());
+        const qint64 pid = takeIn.processId();
+        const auto summary = [pid](const XUser::Window& w) { return w.pid == pid && w.title == "提示"; };
+        QVERIFY2(m_user.waitForWindow(summary, 20000), "no summary of the take-in");
+        m_user.key("Return");
+        QTRY_COMPARE_WITH_TIMEOUT(takeIn.state(), QProcess::NotRunning, 10000);
+        QCOMPARE(takeIn.exitCode(), 0);
+        QCOMPARE(value("SELECT COUNT(*) FROM FL WHERE MC IN ('我的收藏','小明''s 表情')").toInt(), 2);
+
+        // The chat in front again brings the panel (through the mini toolbar when it stands there).
+        m_user.click(chatRect().center());
+        if (const auto toolbar = m_user.waitForWindow(lumioWindow(ToolbarSize), 3000))
+            m_user.click(toolbar->rect.topLeft() + elementRect(skin::F_ZJM, "UButton2").center());
+        QVERIFY(findPanel());
+        chooseCategory("我的收藏");
+        const QString first = value("SELECT YTLJ FROM TX WHERE FL='我的收藏' ORDER BY XH LIMIT 1").toString();
+        const QString relative = QString(first).replace('\\', '/');
+        QCOMPARE(sendCell(0), m_folder + relative);
+        QFile sent(m_folder + relative), original(old + relative);
+        QVERIFY(sent.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QCOMPARE(sent.readAll(), original.readAll());
+    }
 };
 
 QTEST_MAIN(TestUserPaths)

@@ -205,6 +205,23 @@ private slots:
         QVERIFY(m_user.waitUntilGone(titledOf(m_pid, QString::fromUtf8(skin::Form3.title))));
     }
 
+    // The second entry takes an old library in: the user names its dat.mdb in the chooser, reads
+    // the summary and closes it; the library then has the old categories and pictures.
+    void menu_take_in_entry_takes_an_old_library_in()
+    {
+        QVERIFY(chooseFromTop(2)); // "导入旧表情库…"
+        QVERIFY2(m_user.waitForWindow(titledOf(m_pid, "导入旧表情库"), 8000), "no chooser for the old library");
+        m_user.type(qEnvironmentVariable("LUMIO_SOURCE_DIR") + "/tests/data/old-library/dat.mdb");
+        m_user.key("Return");
+        QVERIFY(m_user.waitUntilGone(titledOf(m_pid, "导入旧表情库"), 8000));
+        QVERIFY2(m_user.waitForWindow(titledOf(m_pid, "提示"), 20000), "no summary of the take-in");
+        m_user.key("Return");
+        QVERIFY(m_user.waitUntilGone(titledOf(m_pid, "提示")));
+        QCOMPARE(m_run.value("SELECT COUNT(*) FROM FL WHERE MC='我的收藏'").toInt(), 1);
+        QVERIFY(m_run.value("SELECT COUNT(*) FROM TX WHERE FL='我的收藏'").toInt() > 40);
+        QVERIFY(QFile::exists(m_run.folder() + "FACE/200907/开心果.gif"));
+    }
+
     // The menu read from below: the suggestion page, the about window, the site, auto-start.
     void menu_suggestion_entry_opens_the_guestbook()
     {

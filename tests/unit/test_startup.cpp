@@ -37,6 +37,7 @@ struct WindowLog {
         w.settingsWindow = [this] { opened << "settings"; };
         w.uploadWindow = [this] { opened << "upload"; };
         w.addWindow = [this](const QString& path) { opened << "add " + path; };
+        w.takeInWindow = [this](const QString& path) { opened << "take in " + path; };
         w.loadTrayWindow = [this] { opened << "tray window"; };
         w.addTrayIcon = [this] { opened << "tray icon"; };
         w.loadPanel = [this](bool show) { opened << (show ? "panel shown" : "panel hidden"); };
@@ -140,6 +141,8 @@ private slots:
         QTest::newRow("lower case is a picture") << "qxtsz" << StartMode::AddPicture << "qxtsz";
         QTest::newRow("blank is kept") << "QXTSZ " << StartMode::AddPicture << "QXTSZ ";
         QTest::newRow("picture path") << "/home/u/图片/笑.gif" << StartMode::AddPicture << "/home/u/图片/笑.gif";
+        QTest::newRow("old library file") << "/home/u/旧 表情/DAT.MDB" << StartMode::TakeInOldLibrary
+                                          << "/home/u/旧 表情/DAT.MDB";
     }
     void commandLine()
     {
@@ -356,13 +359,28 @@ private slots:
             upd.exec("INSERT INTO TX(FL,SM,XH,LJ,YTLJ,BCBZ) VALUES('开心','更新来的',1,'mFACE\\200903\\u.gif',"
                      "'FACE\\200903\\u.gif',1)");
         }
+        // So is one of the old format, and the files a killed take-in placed go.
+        QVERIFY(QFile::copy(qEnvironmentVariable("LUMIO_SOURCE_DIR") + "/tests/data/old-library/gxData.mdb",
+                            user + "/gxData.mdb"));
+        QDir().mkpath(user + "/FACE/200001");
+        QFile orphan(user + "/FACE/200001/orphan.gif"), placed(user + "/.take-in-placed");
+        QVERIFY(orphan.open(QIODevice::WriteOnly) && placed.open(QIODevice::WriteOnly));
+        orphan.write("GIF89a");
+        placed.write("FACE/200001/orphan.gif\n");
+        orphan.close();
+        placed.close();
         WindowLog second;
         QCOMPARE(runEntryProcedure(optionsFor(user), second.windows()), EntryResult::AlreadyRunning);
         QCOMPARE(second.opened, QStringList());
         QVERIFY(!QFileInfo::exists(user + "/gxData.db"));
+        QVERIFY(!QFileInfo::exists(user + "/gxData.mdb"));
+        QCOMPARE(QDir(user).entryList({"gxData-merged-*.mdb"}).size(), 1);
+        QVERIFY(!QFileInfo::exists(user + "/FACE/200001/orphan.gif"));
+        QVERIFY(!QFileInfo::exists(user + "/.take-in-placed"));
         const store::LibraryScope library(user + "/dat.db");
         QVERIFY(library);
         QCOMPARE(scalar("SELECT COUNT(*) FROM TX WHERE SM='更新来的'"), 1LL);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM TX WHERE FL='新年快乐'"), 6LL);
 
         // Once the first instance is gone, a start runs normally and still leaves VER alone.
         releaseSingleInstance();
@@ -378,6 +396,7 @@ private slots:
         QTest::newRow("settings") << "QXTSZ" << "settings";
         QTest::newRow("upload") << "QBQSC" << "upload";
         QTest::newRow("add") << "qxtsz" << "add qxtsz";
+        QTest::newRow("old library") << "/old/dat.mdb" << "take in /old/dat.mdb";
     }
     void singleWindowModesSkipEverythingElse()
     {

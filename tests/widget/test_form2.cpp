@@ -65,9 +65,9 @@ private slots:
             names << a->objectName();
             captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         }
-        QCOMPARE(names, QString("QBQFLGL,QXTSZ,QQGXQBQ,LIN1,QXTQD,LIN2,QFWQQGW,QGYRJ,QTJY,LIN3,QTC").split(','));
+        QCOMPARE(names, QString("QBQFLGL,QDRJBQK,QXTSZ,QQGXQBQ,LIN1,QXTQD,LIN2,QFWQQGW,QGYRJ,QTJY,LIN3,QTC").split(','));
         QCOMPARE(captions,
-                 QString("表情分类管理,系统设置,更新QQ表情,-,系统启动时运行,-,访问Lumio官网,关于Lumio软件,给本软件提建议,-,退出")
+                 QString("表情分类管理,导入旧表情库…,系统设置,更新QQ表情,-,系统启动时运行,-,访问Lumio官网,关于Lumio软件,给本软件提建议,-,退出")
                      .split(','));
     }
 
