@@ -13,8 +13,9 @@
 
 namespace cli {
 
-// Exit codes: it ran (pictures may have been skipped), it could not run, it was called wrongly.
-enum Exit { Ran = 0, CouldNotRun = 1, Usage = 2 };
+// Exit codes: it ran (pictures may have been skipped), it could not run, it was called wrongly or
+// the library file cannot be used (empty or damaged).
+enum Exit { Ran = 0, CouldNotRun = 1, Usage = 2, UnusableLibrary = 2 };
 
 // Where the output goes; the progress bar only when `progressTerminal` is set.
 struct Streams {

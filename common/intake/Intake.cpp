@@ -3,6 +3,7 @@
 #include "common/log/Log.h"
 #include "common/store/Library.h"
 #include "common/store/Positions.h"
+#include "common/store/StoredText.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -400,7 +401,8 @@ QString safeFileName(const QString& name)
         safe.remove(0, 1);
     if (safe.trimmed().isEmpty())
         safe = QStringLiteral("picture") + safe;
-    return safe;
+    // Room is left for the "-2" … that freeFileName may add.
+    return store::capFileName(safe, store::MaxFileNameBytes - 8);
 }
 
 QString freeFileName(const QString& pictureDir, const QString& thumbnailDir, const QString& name,
@@ -517,7 +519,7 @@ AddResult placePicture(SQLite::Database& db, const QString& appFolder, const Pre
     try {
         SQLite::Statement ins(db, "INSERT INTO TX(FL,SM,XH,XHY,BCBZ,LJ,YTLJ) VALUES(?,?,?,?,1,?,?)");
         ins.bind(1, category.toStdString());
-        ins.bind(2, description.toStdString());
+        ins.bind(2, store::capStoredText(description, "description").toStdString());
         ins.bind(3, order);
         ins.bind(4, static_cast<int64_t>(store::positionBlock(order)));
         ins.bind(5, QStringLiteral("mFACE\\%1\\%2").arg(month, name).toStdString());
