@@ -3,12 +3,14 @@
 // read at start, the version record.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace lumio {
 
@@ -58,6 +60,23 @@ extern const QString BuiltInExcludedTitles;
 
 // Reads section [set] of the settings file in start-up order.
 AppSettings loadAppSettings();
+
+// What the start says of a library file that is there but cannot be used: an empty file (0 bytes)
+// beside picture folders that hold pictures, or a damaged one. Nothing for a usable or missing
+// file, nor for an empty file beside no pictures (a first start killed before it wrote anything).
+struct LibraryProblem {
+    bool damaged = false;
+    QString text; // the question to the user, with the file's path
+};
+std::optional<LibraryProblem> libraryProblem(const QString& appFolder);
+// The buttons of that question.
+inline const QString NewLibraryText = QStringLiteral("新建表情库");
+inline const QString QuitText = QStringLiteral("退出");
+
+// Makes room for a new library: an empty file is removed, a damaged one (with its log) is kept
+// under "dat.db.damaged-" + the time. The picture folders stay as they are. False when the file
+// could not be moved.
+bool setAsideLibraryFile(const QString& libraryPath, bool damaged, const QDateTime& now);
 
 // The version text kept in [UPDATE] VER: major + "." + minor + revision ("2.0160" for 2.0.160).
 QString versionRecordText(int major, int minor, int revision);
