@@ -76,7 +76,7 @@ private slots:
         QVERIFY2(m_user.waitForWindow(run.messageBox(), 10000), "no message about the library file");
         QVERIFY(!m_user.waitForWindow(run.window("Lumio", lumio::skin::Form1.size), 0));
         m_user.key("Escape");
-        QVERIFY(run.process().waitForFinished(10000));
+        QVERIFY(QTest::qWaitFor([&] { return run.process().state() == QProcess::NotRunning; }, 10000));
         QCOMPARE(run.process().exitCode(), 1);
         QCOMPARE(contentOf(library), before);
         QCOMPARE(pictureFiles(run.folder()), pictures);
