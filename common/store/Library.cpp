@@ -161,6 +161,13 @@ namespace {
 
 bool g_readOnly = false;
 
+// A file of 0 bytes; what a committed transaction wrote may still sit in the log beside it.
+bool isEmptyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+}
+
 // A connection that only reads the file. A WAL file is read with a shared-memory file beside it;
 // where that cannot be made (a folder the user may not write) and no log is there, nobody can be
 // writing the file, and SQLite reads it as unchanging.
@@ -205,6 +212,13 @@ bool openConnection(const QString& path, Access access)
         return false;
     }
     shutdownLibrary();
+    // SQLite takes an empty file for a new database and would write a schema into it: a library
+    // emptied by accident would then pass for a new one. Only the start of Lumio, after asking,
+    // makes a new library there.
+    if (isEmptyFile(path)) {
+        qCWarning(lcStore) << "library" << path << "not opened: the file is empty";
+        return false;
+    }
     const bool readOnly = access == Access::ReadOnly && !needsUpgrade(path);
     try {
         if (!readOnly)
@@ -360,8 +374,7 @@ LibraryFileCheck inspectLibraryFile(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return {LibraryFileState::Missing, {}};
-    // What a committed transaction wrote may still sit in the log beside an untouched file.
-    if (info.size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0)
+    if (isEmptyFile(path))
         return {LibraryFileState::Empty, {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -41,7 +41,8 @@ enum class Access {
     ReadOnly,  // an existing file only, never written (a library the user may not write is still read)
 };
 
-// One operation on the library at path: opens (or reuses) the process's connection. While any
+// One operation on the library at path: opens (or reuses) the process's connection; an empty
+// (0-byte) file stays closed, as a library file gone wrong rather than a new one. While any
 // scope is open, the connection is never switched to another file, so a scope for a second path
 // stays closed instead of pulling the first one's connection from under it. A read-write scope
 // after read-only ones reopens the connection once no scope is open.

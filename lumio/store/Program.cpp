@@ -59,8 +59,9 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
     // An empty or damaged file is the user's library gone wrong, not a new one: nothing is made
     // in its place unless the user asks for it.
     if (const auto problem = libraryProblem(p.AppFolder)) {
-        if (!windows.libraryProblem || !windows.libraryProblem(problem->text) ||
-            !setAsideLibraryFile(p.LibraryPath, problem->damaged, QDateTime::currentDateTime()))
+        const bool wanted = problem->question.isEmpty() ||
+                            (windows.libraryProblem && windows.libraryProblem(problem->question));
+        if (!wanted || !setAsideLibraryFile(p.LibraryPath, problem->damaged, QDateTime::currentDateTime()))
             return EntryResult::LibraryUnusable;
     }
     // A failed first start goes on with an empty library, as with any unreadable one; the next

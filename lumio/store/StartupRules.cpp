@@ -91,7 +91,7 @@ std::optional<LibraryProblem> libraryProblem(const QString& appFolder)
     switch (check.state) {
     case store::LibraryFileState::Empty:
         if (!holdsPictures(appFolder + QStringLiteral("FACE")) && !holdsPictures(appFolder + QStringLiteral("mFACE")))
-            return std::nullopt;
+            return LibraryProblem{false, {}};
         qCWarning(lcStore) << "library file" << path << "is empty beside picture folders";
         return LibraryProblem{false, QStringLiteral("表情库文件是空的：\n%1\n\n图片文件夹保持原样。要新建一个表情库吗？")
                                          .arg(QDir::toNativeSeparators(path))};

@@ -62,11 +62,13 @@ extern const QString BuiltInExcludedTitles;
 AppSettings loadAppSettings();
 
 // What the start says of a library file that is there but cannot be used: an empty file (0 bytes)
-// beside picture folders that hold pictures, or a damaged one. Nothing for a usable or missing
-// file, nor for an empty file beside no pictures (a first start killed before it wrote anything).
+// or a damaged one. Nothing for a usable or missing file.
 struct LibraryProblem {
     bool damaged = false;
-    QString text; // the question to the user, with the file's path
+    // The question to the user, with the file's path; empty for an empty file beside picture
+    // folders without pictures (a first start killed before it wrote anything), which is made
+    // anew without asking: nothing can be lost there.
+    QString question;
 };
 std::optional<LibraryProblem> libraryProblem(const QString& appFolder);
 // The buttons of that question.

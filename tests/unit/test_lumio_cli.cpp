@@ -26,12 +26,17 @@ class TestLumioCli : public QObject {
         QString out;
         QString err;
     };
-    Run cli(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    // `wrapper`: a command that runs lumio-cli (with its arguments before LUMIO_CLI's).
+    Run cli(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+            const QStringList& wrapper = {})
     {
         store::shutdownLibrary(); // the child writes the file; this process reads it afresh after
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(LUMIO_CLI, arguments);
+        if (wrapper.isEmpty())
+            p.start(LUMIO_CLI, arguments);
+        else
+            p.start(wrapper.first(), wrapper.mid(1) + QStringList{LUMIO_CLI} + arguments);
         if (!p.waitForFinished(60000))
             qFatal("lumio-cli did not finish");
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -164,11 +169,10 @@ private slots:
     // A library the user may read but not write is listed all the same.
     void readOnlyLibraryIsListed()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        QStringList prefix;
+        QStringList asNobody;
         if (::geteuid() == 0) {
             // Root writes anything: the child runs as nobody, who may only read the library.
-            prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", LUMIO_CLI};
+            asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
             for (QString dir = m_app; dir.size() > 1; dir = QFileInfo(dir + "/..").canonicalFilePath())
                 QFile::setPermissions(dir, QFile::permissions(dir) | QFile::ExeOther | QFile::ReadOther);
         }
@@ -176,14 +180,7 @@ private slots:
         QFile::setPermissions(m_app, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                                          QFile::ReadOther | QFile::ExeOther);
         const auto run = [&](const QStringList& arguments) {
-            store::shutdownLibrary();
-            QProcess p;
-            if (prefix.isEmpty())
-                p.start(LUMIO_CLI, withLibrary(arguments));
-            else
-                p.start(prefix.first(), prefix.mid(1) + withLibrary(arguments));
-            p.waitForFinished(60000);
-            return Run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            return cli(withLibrary(arguments), QProcessEnvironment::systemEnvironment(), asNobody);
         };
         Run r = run({"categories"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
