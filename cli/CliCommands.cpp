@@ -108,6 +108,15 @@ std::optional<QString> categoryProblem(const QString& category)
     return std::nullopt;
 }
 
+// The summary line, and the exit status it makes.
+int summarise(const Streams& s, int added, int skipped, bool libraryFailed)
+{
+    print(s.out, QStringLiteral("%1 added, %2 skipped\n").arg(added).arg(skipped));
+    if (libraryFailed)
+        return fail(s, QStringLiteral("the library could not be written"), CouldNotRun);
+    return skipped ? Skipped : Ran;
+}
+
 int importEntries(const Streams& s, const QString& appFolder, const QString& category,
                   const std::vector<intake::ImportEntry>& entries)
 {
@@ -115,7 +124,7 @@ int importEntries(const Streams& s, const QString& appFolder, const QString& cat
     if (!library)
         return fail(s, QStringLiteral("the library %1 cannot be opened").arg(appFolder + LibraryFileName));
     if (const auto problem = categoryProblem(category))
-        return fail(s, *problem);
+        return fail(s, *problem, Usage);
     const bool bar = s.progressTerminal && entries.size() > static_cast<size_t>(intake::ImportBatchSize);
     const intake::ImportSummary summary = intake::importPictures(
         library.db(), appFolder, category, entries, [&](int done, int total) {
@@ -132,10 +141,7 @@ int importEntries(const Streams& s, const QString& appFolder, const QString& cat
         print(s.err, QStringLiteral("\n"));
     for (const auto& skipped : summary.skipped)
         print(s.err, QStringLiteral("%1: %2\n").arg(skipped.source, intake::refusalText(skipped.refusal)));
-    print(s.out, QStringLiteral("%1 added, %2 skipped\n").arg(summary.added).arg(summary.skipped.size()));
-    if (summary.libraryFailed)
-        return fail(s, QStringLiteral("the library could not be written"));
-    return Ran;
+    return summarise(s, summary.added, static_cast<int>(summary.skipped.size()), summary.libraryFailed);
 }
 
 int add(const Streams& s, const QString& appFolder, const Parsed& p)
@@ -143,13 +149,32 @@ int add(const Streams& s, const QString& appFolder, const Parsed& p)
     const QStringList files = p.operands.mid(1);
     if (files.isEmpty())
         return fail(s, QStringLiteral("add needs at least one FILE"), Usage);
+    const QString category = p.values.value(QStringLiteral("--category"));
+    {
+        const store::LibraryScope library(appFolder + LibraryFileName);
+        if (!library)
+            return fail(s, QStringLiteral("the library %1 cannot be opened").arg(appFolder + LibraryFileName));
+        if (const auto problem = categoryProblem(category))
+            return fail(s, *problem, Usage);
+    }
     const QString description = p.values.value(QStringLiteral("--description"));
-    std::vector<intake::ImportEntry> entries;
+    int added = 0;
+    int skipped = 0;
+    bool libraryFailed = false;
     for (const QString& file : files) {
         const QString path = QFileInfo(file).absoluteFilePath();
-        entries.push_back({path, intake::Q_name2(path), description.isEmpty() ? intake::Q_name(path) : description});
+        const QString described = description.isEmpty() ? intake::Q_name(path) : description;
+        const intake::AddResult r =
+            intake::addPicture(appFolder + LibraryFileName, appFolder, {path, intake::Q_name2(path), category, described});
+        if (r.ok()) {
+            ++added;
+            continue;
+        }
+        ++skipped;
+        libraryFailed = libraryFailed || r.refusal == intake::Refusal::NotWritten;
+        print(s.err, QStringLiteral("%1: %2\n").arg(path, intake::refusalText(r.refusal)));
     }
-    return importEntries(s, appFolder, p.values.value(QStringLiteral("--category")), entries);
+    return summarise(s, added, skipped, libraryFailed);
 }
 
 int import(const Streams& s, const QString& appFolder, const Parsed& p)
@@ -158,7 +183,7 @@ int import(const Streams& s, const QString& appFolder, const Parsed& p)
         return fail(s, QStringLiteral("import needs one FOLDER"), Usage);
     const QFileInfo folder(p.operands.at(1));
     if (!folder.isDir() || !folder.isReadable() || !QDir(folder.absoluteFilePath()).isReadable())
-        return fail(s, QStringLiteral("cannot read folder %1").arg(p.operands.at(1)));
+        return fail(s, QStringLiteral("cannot read folder %1").arg(p.operands.at(1)), Skipped);
     const QString path = withSlash(folder.absoluteFilePath());
     const QStringList files = intake::listPictureFiles(path, p.recursive);
     return importEntries(s, appFolder, p.values.value(QStringLiteral("--category")),
@@ -347,7 +372,7 @@ int run(const QStringList& arguments, const QString& executableDir, const Stream
     if (appFolder.isEmpty())
         return fail(streams, why);
     if (const QString problem = unusableLibrary(appFolder + LibraryFileName); !problem.isEmpty())
-        return fail(streams, problem, UnusableLibrary);
+        return fail(streams, problem, CouldNotRun);
     int code = Ran;
     if (command == QLatin1String("add"))
         code = add(streams, appFolder, p);
@@ -362,7 +387,7 @@ int run(const QStringList& arguments, const QString& executableDir, const Stream
     if (store::damageSeen())
         return fail(streams, QStringLiteral("the library %1 is damaged; what was read may be incomplete")
                                  .arg(appFolder + LibraryFileName),
-                    UnusableLibrary);
+                    CouldNotRun);
     return code;
 }
 

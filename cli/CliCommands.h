@@ -13,9 +13,9 @@
 
 namespace cli {
 
-// Exit codes: it ran (pictures may have been skipped), it could not run, it was called wrongly or
-// the library file cannot be used (empty or damaged).
-enum Exit { Ran = 0, CouldNotRun = 1, Usage = 2, UnusableLibrary = 2 };
+// Exit codes, as cp has them: every picture went in (or the command ran); some picture was
+// skipped or refused; called wrongly (no such category, unknown option) or the library unusable.
+enum Exit { Ran = 0, Skipped = 1, Usage = 2, CouldNotRun = 2 };
 
 // Where the output goes; the progress bar only when `progressTerminal` is set.
 struct Streams {

@@ -1,6 +1,5 @@
-# The install layout, decided before any folder adds its install rules or writes a file that names
-# an installed path (Snaplet's D-Bus .service and pkg-config file name the prefix they were
-# configured with, so a package needs the tree configured for /usr).
+# The install layout, decided before any folder adds its install rules. (Snaplet's D-Bus .service
+# and pkg-config file are written at install time, for the prefix installed into.)
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /usr CACHE PATH "Install prefix (/usr, where the package installs)" FORCE)
 endif()

@@ -31,6 +31,12 @@ std::unique_ptr<WindowSystem> createWindowSystem()
     return std::make_unique<NullWindowSystem>();
 }
 
+bool windowsCanOpenHere()
+{
+    return windowsCanOpen([](const char* name) { return qgetenv(name); },
+                          [] { return qEnvironmentVariableIsSet("DISPLAY") && X11WindowSystem(X11WindowSystem::Queries::Xlib).valid(); });
+}
+
 namespace {
 WindowSystem* g_replacement = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "platform/Session.h"
 
+#include <QList>
+
 namespace platform {
 
 QByteArray platformToForce(const std::function<QByteArray(const char*)>& env)
@@ -9,6 +11,21 @@ QByteArray platformToForce(const std::function<QByteArray(const char*)>& env)
     // The toolkit takes the Wayland platform when either says the session is Wayland's.
     const bool wayland = !env("WAYLAND_DISPLAY").isEmpty() || env("XDG_SESSION_TYPE") == "wayland";
     return wayland ? QByteArray("xcb") : QByteArray();
+}
+
+bool windowsCanOpen(const std::function<QByteArray(const char*)>& env, const std::function<bool()>& xServerReachable)
+{
+    const auto waylandSocket = [&] { return !env("WAYLAND_DISPLAY").isEmpty(); };
+    const QByteArray chosen = env("QT_QPA_PLATFORM");
+    if (chosen.isEmpty())
+        return waylandSocket() || xServerReachable();
+    // "wayland;xcb": the toolkit tries each in turn.
+    for (const QByteArray& platform : chosen.split(';')) {
+        const QByteArray name = platform.split(':').constFirst().trimmed();
+        if (name == "xcb" ? xServerReachable() : name.startsWith("wayland") ? waylandSocket() : !name.isEmpty())
+            return true;
+    }
+    return false;
 }
 
 WindowSystemKind windowSystemFor(const QString& toolkitPlatform, const std::function<bool()>& xServerReachable)

@@ -16,6 +16,14 @@ namespace platform {
 // variable of the environment.
 QByteArray platformToForce(const std::function<QByteArray(const char*)>& env);
 
+// Whether the toolkit can open a platform with windows here; where it cannot, making the GUI
+// application object ends the process. A platform the user chose is trusted, except X11 (which
+// needs its server) and Wayland (its socket); otherwise a Wayland socket or an X server must be
+// there. `xServerReachable` opens the X display and is asked only where its answer matters.
+bool windowsCanOpen(const std::function<QByteArray(const char*)>& env, const std::function<bool()>& xServerReachable);
+// The same for this process's environment.
+bool windowsCanOpenHere();
+
 // Which window-system backend serves the session.
 enum class WindowSystemKind {
     X11,      // other programs' windows are X windows we can query, dock beside and paste into

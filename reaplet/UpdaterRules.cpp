@@ -62,4 +62,18 @@ ImportStep importStep(int index, int count)
     return step;
 }
 
+QString completionMessage(const UpdateOutcome& outcome)
+{
+    if (!outcome.libraryError.isEmpty())
+        return QStringLiteral("表情更新未完成：新表情没有写入表情库（%1），下次更新时重试。").arg(outcome.libraryError);
+    if (outcome.pagesMissed <= 0)
+        return QStringLiteral("表情更新完成。");
+    // "Complete" only when some of it came.
+    const QString start = outcome.pagesMissed >= outcome.pages ? QStringLiteral("表情更新失败")
+                                                                : QStringLiteral("表情更新完成");
+    if (outcome.itemsMissed >= 0)
+        return QStringLiteral("%1，%2 个表情未能获取，下次更新时重试。").arg(start).arg(outcome.itemsMissed);
+    return QStringLiteral("%1，%2 页表情未能获取，下次更新时重试。").arg(start).arg(outcome.pagesMissed);
+}
+
 } // namespace reaplet

@@ -39,6 +39,21 @@ struct ImportStep {
     QString label; // "12.50%"
 };
 ImportStep importStep(int index, int count);
+
+// What an update that ran to its end could not do, for the words the window shows.
+struct UpdateOutcome {
+    int pagesMissed = 0;  // the page that failed and those after it, left for the next update
+    int itemsMissed = -1; // the feed items on them, when the count reply announced a total; else -1
+    int pages = 0;        // pages the count announced
+    QString libraryError; // why fetched pages could not be written into the library; "" when they were
+    bool complete() const { return pagesMissed == 0 && libraryError.isEmpty(); }
+};
+
+// The words that end an update: "表情更新完成。" when nothing was left out, else how many
+// pictures could not be fetched, or that the library could not take them, and that the next update
+// tries again.
+QString completionMessage(const UpdateOutcome& outcome);
+
 // The import label once the update is complete.
 inline const QString CompleteLabel = QStringLiteral("100.00%");
 

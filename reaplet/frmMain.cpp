@@ -32,7 +32,6 @@ constexpr int FillHeight = 13;
 const QString StatusNews = QStringLiteral("QQ表情已经有更新，点击[开始下载]开始更新");
 const QString StatusNothing = QStringLiteral("暂时没有新内容更新");
 const QString NoDataMessage = QStringLiteral("当前没有数据可供更新或者网络连接错误，可尝试再次连接");
-const QString DoneMessage = QStringLiteral("表情更新完成。");
 const QString CloseQuestion =
     QStringLiteral("正在更新表情，中断表情更新将有可能会造成数据更新不全，确定要关闭吗？");
 
@@ -157,8 +156,10 @@ void frmMain::onStartClicked()
 void frmMain::onCompleted()
 {
     UButton1->setEnabled(true);
-    Label6->setText(CompleteLabel);
-    lumio::messages::information(this, DoneMessage);
+    const UpdateOutcome& outcome = m_updater->outcome();
+    if (outcome.complete())
+        Label6->setText(CompleteLabel);
+    lumio::messages::information(this, completionMessage(outcome));
     if (m_mode == Mode::CloseWhenDone)
         end();
 }
@@ -166,8 +167,10 @@ void frmMain::onCompleted()
 void frmMain::onCloseMark()
 {
     if (m_updater->UpdateRunning()) {
+        // The question is the interruption: nothing more is fetched or imported while it is open.
+        m_updater->pause();
         if (lumio::messages::question(this, CloseQuestion) != QMessageBox::Yes)
-            return;
+            return m_updater->resume();
         m_updater->stop();
         UButton1->setEnabled(true);
     }

@@ -4,6 +4,7 @@
 #include "common/store/AppFolder.h"
 #include "common/store/Settings.h"
 #include "common/store/UpdaterLock.h"
+#include "common/ui/MessageBox.h"
 #include "common/ui/Skin.h"
 #include "platform/Session.h"
 #include "reaplet/UpdaterRules.h"
@@ -27,9 +28,17 @@ int main(int argc, char** argv)
 
     // One updater a library: a second one would import the same pages again beside the first.
     store::UpdaterLock lock(appFolder);
-    if (!lock.acquired()) {
+    if (!lock.acquired() && lock.failure().isEmpty()) {
         std::fprintf(stderr, "Reaplet: an update of this library is already running.\n");
         return 0;
+    }
+    if (!lock.acquired()) {
+        // No library to update where it should be: say so, whoever started the updater.
+        std::fprintf(stderr, "Reaplet: cannot create the lock file %s: %s\n", qPrintable(lock.fileName()),
+                     qPrintable(lock.failure()));
+        lumio::messages::information(nullptr, QStringLiteral("表情更新无法开始：不能创建锁文件 %1（%2）。")
+                                                  .arg(lock.fileName(), lock.failure()));
+        return 1;
     }
 
     reaplet::frmMain window(appFolder, reaplet::modeFromArguments(app.arguments().mid(1)));

@@ -63,15 +63,33 @@ QString UTF8EncodeURI(const QString& szInput)
     return out;
 }
 
+QString addressFileName(const QString& encodedAddress)
+{
+    // Cut at the first "?" or "#" before looking for the segment: a query may hold "/" of its own.
+    qsizetype end = encodedAddress.size();
+    for (const QChar mark : {QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = encodedAddress.indexOf(mark);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    // Split before decoding, so that an encoded "/" stays inside the name (and is cleaned there).
+    const QString segment = intake::Q_name2(encodedAddress.left(end));
+    return QUrl::fromPercentEncoding(segment.toUtf8());
+}
+
 QString downloadName(const QString& encodedAddress)
 {
-    const QString name = intake::safeFileName(intake::Q_name2(encodedAddress));
+    const QString name = intake::safeFileName(addressFileName(encodedAddress));
     return name.isEmpty() ? QStringLiteral("picture") : name;
 }
 
 QString descriptionFor(const QString& typed, const QString& encodedAddress)
 {
-    return typed.isEmpty() ? intake::Q_name(encodedAddress) : typed;
+    if (!typed.isEmpty())
+        return typed;
+    const QString name = addressFileName(encodedAddress);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.left(dot);
 }
 
 QString addressRefusal(const QUrl& address)
@@ -81,6 +99,18 @@ QString addressRefusal(const QUrl& address)
         return QStringLiteral("只能下载 http 或 https 地址的图片。");
     if (address.host().isEmpty())
         return QStringLiteral("图片地址没有主机名。");
+    return {};
+}
+
+QString redirectRefusal(const QUrl& from, const QUrl& target, int number)
+{
+    if (number > MaxRedirects)
+        return QStringLiteral("网站转址超过 %1 次。").arg(MaxRedirects);
+    if (!addressRefusal(target).isEmpty())
+        return QStringLiteral("网站转到了不是网页的地址 %1。").arg(target.toDisplayString());
+    if (from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("网站从 https 转到了不加密的地址 %1。").arg(target.toDisplayString());
     return {};
 }
 
@@ -101,6 +131,8 @@ QString tooLargeText()
 
 QString refusedPictureText(intake::Refusal refusal)
 {
+    if (refusal == intake::Refusal::NoCategory)
+        return intake::refusalText(refusal) + QStringLiteral("。");
     return QStringLiteral("下载的图片") + intake::refusalText(refusal) + QStringLiteral("。");
 }
 

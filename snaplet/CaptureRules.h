@@ -31,10 +31,14 @@ std::optional<LibraryLocation> libraryFromRecord(const QString& record);
 // three bytes of its own code.
 QString UTF8EncodeURI(const QString& szInput);
 
-// The name the download is kept under and stored as (Q_name2 with "/"); a name that cannot be a
-// file name (empty, only dots) becomes "picture".
+// The file name an address names: its last path segment, without query or fragment, percent-decoded
+// ("http://s/img/%E4%B8%AD.gif?w=1" gives "中.gif").
+QString addressFileName(const QString& encodedAddress);
+// The name the download is kept under and stored as: addressFileName cleaned as every stored
+// name is; a name that cannot be a file name (empty, only dots) becomes "picture".
 QString downloadName(const QString& encodedAddress);
-// The description stored: the typed one, else Q_name of the encoded address with "/".
+// The description stored: the typed one, else addressFileName up to its last "." (empty without
+// a ".").
 QString descriptionFor(const QString& typed, const QString& encodedAddress);
 
 // The largest picture taken: nobody sends a larger emoticon.
@@ -42,6 +46,14 @@ constexpr qint64 MaxDownloadBytes = intake::MaxPictureBytes;
 
 // Whether the address may be fetched: http or https with a host. The reason when not.
 QString addressRefusal(const QUrl& address);
+
+// The most redirects a download follows.
+constexpr int MaxRedirects = 5;
+// Whether the download follows its redirect number `number` (1 for the first) from `from` to
+// `target`: up to MaxRedirects, each to an http or https address, never from https back to http
+// (what came over https is not then taken over plain http). The reason (for downloadFailedText)
+// when not.
+QString redirectRefusal(const QUrl& from, const QUrl& target, int number);
 
 // Texts of the window.
 inline const QString CategoryPrompt = QStringLiteral("请选择分类");
@@ -51,6 +63,8 @@ inline const QString AddedText = QStringLiteral("添加表情图片完成。");
 inline const QString DownloadingText = QStringLiteral("正在下载图片……");
 inline const QString DownloadedText = QStringLiteral("图片已下载。");
 inline const QString NotAddedText = QStringLiteral("图片没有添加：");
+// No window system to show the add window on (no X server answers, no Wayland socket).
+inline const QString NoDisplayText = QStringLiteral("没有可用的图形界面（DISPLAY 或 WAYLAND_DISPLAY），无法显示添加窗口。");
 
 // The one-line reasons of a download that gave no picture.
 QString downloadFailedText(const QString& detail);

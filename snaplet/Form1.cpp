@@ -168,19 +168,10 @@ void Form1::AddEmoticon()
     }
     if (Inet1->file().isEmpty())
         return;
-    intake::AddResult result;
-    result.refusal = intake::Refusal::NotWritten;
-    {
-        const store::LibraryScope library(m_library.libraryPath);
-        if (library) {
-            result = intake::addPictureToLibrary(m_library.appFolder, Inet1->file(), downloadName(address), category,
-                                                 descriptionFor(Text2->text(), address),
-                                                 intake::NextOrderNumber(library.db(), category));
-        } else {
-            qCWarning(lcStore) << "picture not added: the library cannot be opened:" << m_library.libraryPath;
-        }
-    }
-    if (!result.id) {
+    const intake::AddResult result =
+        intake::addPicture(m_library.libraryPath, m_library.appFolder,
+                           {Inet1->file(), downloadName(address), category, descriptionFor(Text2->text(), address)});
+    if (!result.ok()) {
         lumio::messages::information(this, NotAddedText + refusedPictureText(result.refusal));
         return;
     }

@@ -46,7 +46,8 @@ void PictureDownload::start(const QUrl& address, const QString& name)
                                   [this, generation](const net::DownloadResult& result) {
                                       if (generation == m_generation)
                                           complete(result);
-                                  });
+                                  },
+                                  redirectRefusal);
 }
 
 void PictureDownload::complete(const net::DownloadResult& result)
@@ -54,7 +55,9 @@ void PictureDownload::complete(const net::DownloadResult& result)
     m_reply = nullptr;
     if (!result.ok) {
         // A partial body never reaches the file: the transfer writes it whole or not at all.
-        if (result.tooLarge)
+        if (result.redirectRefused)
+            fail(downloadFailedText(result.error));
+        else if (result.tooLarge)
             fail(tooLargeText());
         else if (result.httpStatus != 0 && result.httpStatus != 200)
             fail(httpStatusText(result.httpStatus));

@@ -40,6 +40,9 @@ QApplication* ownApplication()
     if (const QByteArray forced = platform::platformToForce([](const char* n) { return qgetenv(n); });
         !forced.isEmpty())
         qputenv("QT_QPA_PLATFORM", forced);
+    // The toolkit would end the caller's process where it cannot open its platform.
+    if (!platform::windowsCanOpenHere())
+        throw Error(NoDisplayText.toStdString());
     static QApplication* app = new QApplication(argc, argv);
     return app;
 }

@@ -10,8 +10,9 @@
 
 namespace snaplet {
 
-SnapletService::SnapletService(QObject* parent)
+SnapletService::SnapletService(bool windows, QObject* parent)
     : QObject(parent)
+    , m_windows(windows)
 {
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, [] { QCoreApplication::quit(); });
@@ -43,21 +44,42 @@ void SnapletService::ImgURL(const QString& url)
         sendErrorReply(NoLibraryError, located.refusal);
         return;
     }
+    if (!m_windows) {
+        sendErrorReply(NoDisplayError, NoDisplayText);
+        return;
+    }
     setDelayedReply(true);
-    const QDBusMessage call = message();
-    prepareFor(*located.library);
-    auto* window = new Form1(*located.library);
+    m_waiting.append({message(), url, *located.library});
+    m_idle.stop();
+    // The caller whose turn has not come sees the window it waits for.
+    if (m_window) {
+        m_window->raise();
+        m_window->activateWindow();
+        return;
+    }
+    openNext();
+}
+
+void SnapletService::openNext()
+{
+    if (m_waiting.isEmpty()) {
+        m_idle.start(idleMs);
+        return;
+    }
+    const Waiting next = m_waiting.takeFirst();
+    prepareFor(next.library);
+    auto* window = new Form1(next.library);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // No caller's window to be modal to: the window stands alone, on top.
     window->setModal(false);
-    window->setAddress(url);
-    ++m_windows;
-    m_idle.stop();
-    // The reply comes once the window has closed, its download removed with it.
-    connect(window, &QDialog::finished, this, [this, call](int) {
+    window->setAddress(next.url);
+    m_window = window;
+    // The reply comes once the window has closed, its download removed with it; then the next
+    // call's window opens.
+    connect(window, &QDialog::finished, this, [this, call = next.call](int) {
         QDBusConnection::sessionBus().send(call.createReply());
-        if (--m_windows == 0)
-            m_idle.start(idleMs);
+        m_window = nullptr;
+        openNext();
     });
     window->show();
     if (windowOpened)

@@ -13,16 +13,24 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 // Exit status when the location record names no library.
 constexpr int NoLibraryStatus = 2;
+// Exit status when no window can be shown (no X server answers, no Wayland socket).
+constexpr int NoDisplayStatus = 3;
 
 // The test switch: every add window is answered as a user would, with `category`, and every
 // message box with OK, its text printed to standard output.
 void answerFromScript(snaplet::Form1* window, const QString& category)
 {
+    int open = 0;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        open += qobject_cast<snaplet::Form1*>(shown) && shown->isVisible();
+    std::printf("add windows open: %d\n", open);
+    std::fflush(stdout);
     QObject::connect(window, &snaplet::Form1::downloadFinished, window, [window, category](bool ok) {
         std::printf("download: %s\n", qUtf8Printable(ok ? QStringLiteral("ok") : window->reason()));
         std::fflush(stdout);
@@ -56,8 +64,13 @@ int main(int argc, char** argv)
     // A Wayland session with XWayland: the window runs as an X11 client, as the other programs' do.
     if (const QByteArray forced = platform::platformToForce([](const char* n) { return qgetenv(n); }); !forced.isEmpty())
         qputenv("QT_QPA_PLATFORM", forced);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Snaplet"));
+    // Where the toolkit cannot open its platform it would end the process: without windows the
+    // service still answers what needs none, and the add window is refused with a reason.
+    const bool windows = platform::windowsCanOpenHere();
+    const std::unique_ptr<QCoreApplication> application =
+        windows ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
+    QCoreApplication::setApplicationName(QStringLiteral("Snaplet"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Adds a picture from the web to the Lumio library."));
     parser.addHelpOption();
@@ -80,7 +93,7 @@ int main(int argc, char** argv)
         printMessages();
 
     if (parser.isSet(dbus)) {
-        snaplet::SnapletService service;
+        snaplet::SnapletService service(windows);
         if (scripted)
             service.windowOpened = [category = parser.value(testAnswer)](snaplet::Form1* window) {
                 answerFromScript(window, category);
@@ -96,6 +109,10 @@ int main(int argc, char** argv)
     if (!located.library) {
         std::fprintf(stderr, "snaplet: %s\n", qUtf8Printable(located.refusal));
         return NoLibraryStatus;
+    }
+    if (!windows) {
+        std::fprintf(stderr, "snaplet: %s\n", qUtf8Printable(snaplet::NoDisplayText));
+        return NoDisplayStatus;
     }
     std::function<void(snaplet::Form1*)> opened;
     if (scripted)

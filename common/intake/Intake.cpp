@@ -1,5 +1,7 @@
 #include "common/intake/Intake.h"
 
+#include "common/intake/Placement.h"
+
 #include "common/log/Log.h"
 #include "common/store/Library.h"
 #include "common/store/Positions.h"
@@ -13,7 +15,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QTemporaryFile>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cmath>
@@ -77,34 +78,6 @@ QImage decode(const QByteArray& content, PictureType type, QSize box, Refusal* w
     return image;
 }
 
-// Writes data as a new file `name` in dir: first under a temporary name, then renamed into place
-// without replacing anything. `existed` tells a name taken meanwhile from other failures.
-bool writeNewFile(const QString& dir, const QString& name, const QByteArray& data, bool* existed)
-{
-    *existed = false;
-    QTemporaryFile temp(dir + QStringLiteral("/.intake-XXXXXX.part"));
-    if (!temp.open()) {
-        qCWarning(lcStore) << "no temporary file in" << dir << ":" << temp.errorString();
-        return false;
-    }
-    if (temp.write(data) != data.size() || !temp.flush()) {
-        qCWarning(lcStore) << "picture file not written in" << dir << ":" << temp.errorString();
-        temp.remove();
-        return false;
-    }
-    temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const QString target = dir + QLatin1Char('/') + name;
-    if (!temp.rename(target)) {
-        *existed = QFileInfo::exists(target);
-        if (!*existed)
-            qCWarning(lcStore) << "picture file not moved to" << target << ":" << temp.errorString();
-        temp.remove();
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
-}
-
 QString fileNameOf(const QString& storedPath)
 {
     return storedPath.mid(storedPath.lastIndexOf(QLatin1Char('\\')) + 1);
@@ -151,6 +124,7 @@ QString refusalText(Refusal refusal)
     case Refusal::NotAPicture: return QStringLiteral("不是 GIF、JPG、BMP、PNG 或 WebP 图片");
     case Refusal::Undecodable: return QStringLiteral("已损坏，无法解码");
     case Refusal::NotWritten: return QStringLiteral("无法写入表情库");
+    case Refusal::NoCategory: return QStringLiteral("所选的分类已经不存在");
     }
     return {};
 }
@@ -456,108 +430,62 @@ void removeStaleTemporaries(const QString& appFolder, const QString& month)
 
 int NextOrderNumber(SQLite::Database& db, const QString& category)
 {
-    try {
-        return static_cast<int>(store::lastPosition(db, store::categoryList(category.toStdString()))) + 1;
-    } catch (const std::exception& e) {
-        qCWarning(lcStore) << "last position of category" << category << "not read, using 1:" << e.what();
-    }
-    return 1;
+    return static_cast<int>(store::lastPosition(db, store::categoryList(category.toStdString()))) + 1;
 }
 
 int NextOrderNumber(const QString& category)
 {
     if (!store::libraryIsOpen())
         return 1;
-    return NextOrderNumber(store::LibraryConnection(), category);
+    try {
+        return NextOrderNumber(store::LibraryConnection(), category);
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "last position of category" << category << "not read, using 1:" << e.what();
+    }
+    return 1;
 }
 
 QString currentMonthFolder() { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
 
-AddResult placePicture(SQLite::Database& db, const QString& appFolder, const PreparedPicture& picture,
-                       const QString& fileName, const QString& category, const QString& description, int order,
-                       const QString& month, QSet<QString>& taken, QStringList* placedFiles)
+QString AddResult::failureText() const
 {
-    AddResult result;
-    result.refusal = picture.refusal;
-    if (!picture.ok())
-        return result;
-    result.refusal = Refusal::NotWritten;
-    const QDir root(appFolder);
-    const QString pictureDir = root.filePath(QStringLiteral("FACE/") + month);
-    const QString thumbnailDir = root.filePath(QStringLiteral("mFACE/") + month);
-    if (!root.mkpath(pictureDir) || !root.mkpath(thumbnailDir)) {
-        qCWarning(lcStore) << "month folders" << month << "not made in" << appFolder;
-        return result;
-    }
-    const QString wanted = safeFileName(fileName);
-    QString name;
-    // Another program may take a name between the look and the write; the write never replaces,
-    // so a taken name only sends us to the next one.
-    for (int attempt = 0; attempt < 100 && name.isEmpty(); ++attempt) {
-        const QString candidate = freeFileName(pictureDir, thumbnailDir, wanted, taken);
-        bool existed = false;
-        if (!writeNewFile(pictureDir, candidate, picture.content, &existed)) {
-            if (!existed)
-                return result;
-            taken.insert(candidate);
-            continue;
-        }
-        if (!writeNewFile(thumbnailDir, candidate, picture.thumbnail, &existed)) {
-            QFile::remove(pictureDir + QLatin1Char('/') + candidate);
-            if (!existed)
-                return result;
-            taken.insert(candidate);
-            continue;
-        }
-        name = candidate;
-    }
-    if (name.isEmpty())
-        return result;
-    taken.insert(name);
-    const QString picturePath = pictureDir + QLatin1Char('/') + name;
-    const QString thumbnailPath = thumbnailDir + QLatin1Char('/') + name;
-    try {
-        SQLite::Statement ins(db, "INSERT INTO TX(FL,SM,XH,XHY,BCBZ,LJ,YTLJ) VALUES(?,?,?,?,1,?,?)");
-        ins.bind(1, category.toStdString());
-        ins.bind(2, store::capStoredText(description, "description").toStdString());
-        ins.bind(3, order);
-        ins.bind(4, static_cast<int64_t>(store::positionBlock(order)));
-        ins.bind(5, QStringLiteral("mFACE\\%1\\%2").arg(month, name).toStdString());
-        ins.bind(6, QStringLiteral("FACE\\%1\\%2").arg(month, name).toStdString());
-        ins.exec();
-        result.id = db.getLastInsertRowid();
-    } catch (const std::exception& e) {
-        qCWarning(lcStore) << "picture" << name << "not added to category" << category << ":" << e.what();
-        QFile::remove(picturePath);
-        QFile::remove(thumbnailPath);
-        return result;
-    }
-    if (placedFiles)
-        *placedFiles << picturePath << thumbnailPath;
-    result.refusal = Refusal::None;
-    result.fileName = name;
-    return result;
+    if (ok())
+        return {};
+    return QStringLiteral("这张图片不能加入表情库：%1。").arg(refusalText(refusal == Refusal::None ? Refusal::NotWritten : refusal));
 }
 
-AddResult addPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
-                              const QString& category, const QString& description, int order,
-                              const QString& month)
+AddResult addPicture(const QString& libraryPath, const QString& appFolder, const PictureToAdd& request,
+                     const QString& month)
 {
-    const PreparedPicture picture = preparePicture(sourcePath);
+    // Decoded before the library is locked: other programs wait for the write, not for this.
+    const PreparedPicture picture = preparePicture(request.source);
     if (!picture.ok())
         return AddResult{0, picture.refusal, {}};
-    if (!store::libraryIsOpen())
-        return AddResult{0, Refusal::NotWritten, {}};
-    auto& db = store::LibraryConnection();
+    AddResult result{0, Refusal::NotWritten, {}};
+    const store::LibraryScope library(libraryPath);
+    if (!library) {
+        qCWarning(lcStore) << "picture" << request.source << "not added: the library" << libraryPath
+                           << "cannot be opened";
+        return result;
+    }
+    auto& db = library.db();
+    removeUnplacedFiles(db, appFolder);
+    removeStaleTemporaries(appFolder, month);
     QSet<QString> taken = namesInRows(db, month);
-    return placePicture(db, appFolder, picture, fileName, category, description, order, month, taken);
-}
-
-long long AddPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
-                              const QString& category, const QString& description, int order,
-                              const QString& month)
-{
-    return addPictureToLibrary(appFolder, sourcePath, fileName, category, description, order, month).id;
+    const bool committed =
+        placeBatch(db, appFolder, month, {request.fileName}, taken, false, [&](PlacementBatch& batch) {
+            SQLite::Statement exists(db, "SELECT EXISTS(SELECT 1 FROM FL WHERE MC=?)");
+            exists.bind(1, request.category.toStdString());
+            if (!exists.executeStep() || exists.getColumn(0).getInt() == 0) {
+                result = AddResult{0, Refusal::NoCategory, {}};
+                return;
+            }
+            result = batch.place(0, picture, request.category, request.description,
+                                 NextOrderNumber(db, request.category));
+        });
+    if (!committed)
+        return AddResult{0, Refusal::NotWritten, {}};
+    return result;
 }
 
 } // namespace intake

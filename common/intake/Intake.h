@@ -38,6 +38,7 @@ enum class Refusal {
     NotAPicture,   // the bytes are none of the taken types, whatever the name says
     Undecodable,   // a taken type that does not decode
     NotWritten,    // the library folders or the library file could not be written
+    NoCategory,    // the chosen category was deleted meanwhile
 };
 // The reason in the program's language, to follow "图片" or a file name ("3 张图片无法读取").
 QString refusalText(Refusal refusal);
@@ -110,6 +111,8 @@ constexpr int StaleTemporarySeconds = 600;
 void removeStaleTemporaries(const QString& appFolder, const QString& month);
 
 // NextOrderNumber: the position that puts a new picture at the end of its category (1 when empty).
+// The first form answers 1 when the library cannot be read; the second throws, for the writers
+// that read it inside their transaction.
 int NextOrderNumber(const QString& category);
 int NextOrderNumber(SQLite::Database& db, const QString& category);
 
@@ -121,25 +124,25 @@ struct AddResult {
     long long id = 0;     // the new TX row, 0 when none was written
     Refusal refusal = Refusal::None;
     QString fileName;     // the name it was stored under (may differ from the one asked for)
+    bool ok() const { return id != 0; }
+    // Why the picture was not added, in the program's language; empty when it was.
+    QString failureText() const;
 };
 
-// Places one prepared picture: its copy and its thumbnail are written under temporary names and
-// renamed into place under a free name, then its TX row is inserted. On any failure what this
-// picture wrote is removed again. Inside a transaction, the caller removes the files when the
-// commit fails (placedFiles lists them).
-AddResult placePicture(SQLite::Database& db, const QString& appFolder, const PreparedPicture& picture,
-                       const QString& fileName, const QString& category, const QString& description, int order,
-                       const QString& month, QSet<QString>& taken, QStringList* placedFiles = nullptr);
+// One picture as an add window or the terminal tool hands it over.
+struct PictureToAdd {
+    QString source;      // the picture file
+    QString fileName;    // the name to store it under (a free one is taken when it is in use)
+    QString category;
+    QString description;
+};
 
-// AddPictureToLibrary: checks and decodes the picture, copies it to FACE\<month>\<name>, writes its
-// thumbnail to mFACE\<month>\<name> and inserts the TX row, on the connection of the caller's
-// LibraryScope. A picture that is refused writes nothing.
-AddResult addPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
-                              const QString& category, const QString& description, int order,
-                              const QString& month = currentMonthFolder());
-// The same, returning only the new row's ID (0 when nothing was added).
-long long AddPictureToLibrary(const QString& appFolder, const QString& sourcePath, const QString& fileName,
-                              const QString& category, const QString& description, int order,
-                              const QString& month = currentMonthFolder());
+// AddPictureToLibrary, the one add of every program: checks and decodes the picture first, then,
+// in one IMMEDIATE transaction of the library at libraryPath, reads the end of the category,
+// places the picture's copy and thumbnail under FACE\<month>\ and mFACE\<month>\ and inserts its
+// row at that end. Another program writing at the same moment can take neither its position nor
+// its name. A picture that is refused, or a category that is gone, writes nothing.
+AddResult addPicture(const QString& libraryPath, const QString& appFolder, const PictureToAdd& picture,
+                     const QString& month = currentMonthFolder());
 
 } // namespace intake

@@ -1,5 +1,6 @@
 #include "common/intake/PictureImport.h"
 
+#include "common/intake/Placement.h"
 #include "common/log/Log.h"
 #include "common/store/Library.h"
 
@@ -31,24 +32,28 @@ QFuture<PreparedPicture> decodeBatch(const std::vector<ImportEntry>& entries, si
     return QtConcurrent::mapped(sources, preparePicture);
 }
 
-// Places one decoded batch in one transaction. When the commit fails, the files the batch wrote
-// are removed and its pictures count as skipped.
+// Places one decoded batch in one transaction (see placeBatch). When it cannot be committed, the
+// files it wrote are gone and its pictures count as skipped.
 void commitBatch(SQLite::Database& db, const QString& appFolder, const QString& category, const QString& month,
                  const std::vector<ImportEntry>& entries, size_t begin, const QList<PreparedPicture>& prepared,
                  QSet<QString>& taken, ImportSummary& summary)
 {
+    QStringList wanted;
+    for (qsizetype i = 0; i < prepared.size(); ++i) {
+        if (prepared[i].ok())
+            wanted << entries[begin + static_cast<size_t>(i)].fileName;
+    }
     std::vector<SkippedPicture> skipped;
-    QStringList placed;
     int added = 0;
-    try {
-        // Immediate: the end of the category is read and extended under one write lock, so
-        // another program adding at the same time cannot take the same positions.
-        SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const bool committed = placeBatch(db, appFolder, month, wanted, taken, false, [&](PlacementBatch& batch) {
+        skipped.clear();
+        added = 0;
         int order = NextOrderNumber(db, category);
+        int reserved = 0;
         for (qsizetype i = 0; i < prepared.size(); ++i) {
             const ImportEntry& entry = entries[begin + static_cast<size_t>(i)];
-            const AddResult r = placePicture(db, appFolder, prepared[i], entry.fileName, category,
-                                             entry.description, order, month, taken, &placed);
+            const int slot = prepared[i].ok() ? reserved++ : -1;
+            const AddResult r = batch.place(slot, prepared[i], category, entry.description, order);
             if (r.id) {
                 ++order;
                 ++added;
@@ -56,11 +61,8 @@ void commitBatch(SQLite::Database& db, const QString& appFolder, const QString& 
                 skipped.push_back({entry.source, r.refusal});
             }
         }
-        tx.commit();
-    } catch (const std::exception& e) {
-        qCWarning(lcStore) << "import batch into" << category << "not committed, its files removed:" << e.what();
-        for (const QString& file : placed)
-            QFile::remove(file);
+    });
+    if (!committed) {
         skipped.clear();
         for (qsizetype i = 0; i < prepared.size(); ++i) {
             const Refusal why = prepared[i].ok() ? Refusal::NotWritten : prepared[i].refusal;
@@ -109,6 +111,7 @@ ImportSummary importPictures(SQLite::Database& db, const QString& appFolder, con
     ImportSummary summary;
     summary.total = static_cast<int>(entries.size());
     const QString month = currentMonthFolder();
+    removeUnplacedFiles(db, appFolder);
     removeStaleTemporaries(appFolder, month);
     QSet<QString> taken = namesInRows(db, month);
     const size_t step = static_cast<size_t>(std::max(1, batchSize));
@@ -206,6 +209,7 @@ void PictureImport::batchDecoded()
                 m_summary.skipped.push_back({m_entries[i].source, Refusal::NotWritten});
         } else {
             if (!m_takenRead) {
+                removeUnplacedFiles(library.db(), m_appFolder);
                 removeStaleTemporaries(m_appFolder, m_month);
                 m_taken = namesInRows(library.db(), m_month);
                 m_takenRead = true;

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace net {
 
 namespace {
@@ -25,6 +27,20 @@ int feedPageCount(const QString& reply)
     bool ok = false;
     const int pages = reply.section(QLatin1Char('|'), 0, 0).trimmed().toInt(&ok);
     return ok && pages > 0 ? pages : 0;
+}
+
+int feedAnnouncedItems(const QString& reply)
+{
+    bool ok = false;
+    const int items = reply.section(QLatin1Char('|'), 1, 1).trimmed().toInt(&ok);
+    return ok && items >= 0 ? items : -1;
+}
+
+int feedRecordCount(const QString& reply)
+{
+    const QStringList records = reply.split(RecordSeparator);
+    return static_cast<int>(std::count_if(records.begin(), records.end(),
+                                          [](const QString& record) { return !record.trimmed().isEmpty(); }));
 }
 
 QStringList feedPageItems(const QString& reply)

@@ -12,6 +12,11 @@ namespace net {
 // Pages of new items announced by a count reply (Type=1): the integer before the first "|".
 // An empty reply, or one that does not start with a number, announces nothing (0).
 int feedPageCount(const QString& reply);
+// The feed items a count reply announces when it says (the integer after the first "|", as the
+// reference site sends it); -1 when it does not.
+int feedAnnouncedItems(const QString& reply);
+// The records of a page reply that are not blank, whether or not they name a usable picture.
+int feedRecordCount(const QString& reply);
 
 // The `ItemList` entries of one page reply (Type=2), in the order received, each "f0:f1:f2:p"
 // (picture id, category id, description, one picture path as month/name). Records that are

@@ -45,12 +45,33 @@ bool looksLikePicture(const QByteArray& bytes)
 }
 
 QNetworkReply* downloadToFile(QNetworkAccessManager& manager, const QUrl& url, const QString& targetPath,
-                              Expect expect, std::function<void(const DownloadResult&)> done)
+                              Expect expect, std::function<void(const DownloadResult&)> done,
+                              RedirectRule redirects)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(DownloadStallTimeoutMs);
+    // The toolkit follows them itself (its hand-verified policy loses the reply after a few
+    // redirects in a row); the rule stops the transfer at the first one it refuses.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
+
+    // Why a redirect was not followed. The toolkit stops by itself at a target that is no web
+    // address or less safe, which the rule then names as well.
+    auto redirectRefusal = std::make_shared<QString>();
+    auto redirectsFollowed = std::make_shared<int>(0);
+    auto current = std::make_shared<QUrl>(url);
+    if (redirects) {
+        QObject::connect(reply, &QNetworkReply::redirected, reply,
+                         [reply, redirects, redirectRefusal, redirectsFollowed, current](const QUrl& target) {
+            *redirectRefusal = redirects(*current, target, *redirectsFollowed + 1);
+            if (!redirectRefusal->isEmpty()) {
+                reply->abort();
+                return;
+            }
+            ++*redirectsFollowed;
+            *current = target;
+        });
+    }
 
     // Stopped as soon as the size is known to be too large: by the announced length before the
     // body comes, by what has come when no length was announced (or a false one).
@@ -70,14 +91,22 @@ QNetworkReply* downloadToFile(QNetworkAccessManager& manager, const QUrl& url, c
                      [refuseIfTooLarge](qint64 received, qint64) { refuseIfTooLarge(received); });
 
     QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, url, targetPath, expect, tooLarge, done = std::move(done)] {
+                     [reply, url, targetPath, expect, tooLarge, redirects, redirectRefusal, redirectsFollowed,
+                      current, done = std::move(done)] {
         reply->deleteLater();
         DownloadResult result;
         result.targetPath = targetPath;
         result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = *tooLarge ? QByteArray() : reply->readAll();
         result.tooLarge = *tooLarge || body.size() > MaxDownloadBytes;
-        if (result.tooLarge)
+        const QByteArray unfollowed = reply->rawHeader("Location");
+        if (redirects && redirectRefusal->isEmpty() && result.httpStatus / 100 == 3 && !unfollowed.isEmpty())
+            *redirectRefusal = redirects(*current, current->resolved(QUrl::fromEncoded(unfollowed)),
+                                         *redirectsFollowed + 1);
+        result.redirectRefused = !redirectRefusal->isEmpty();
+        if (result.redirectRefused)
+            result.error = *redirectRefusal;
+        else if (result.tooLarge)
             result.error = QStringLiteral("the reply is larger than %1 MB").arg(MaxDownloadBytes / (1024 * 1024));
         else if (result.httpStatus != 0 && result.httpStatus != 200)
             result.error = QStringLiteral("HTTP status %1").arg(result.httpStatus);

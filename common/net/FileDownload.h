@@ -25,6 +25,7 @@ struct DownloadResult {
     QString targetPath;  // the file that was asked for
     QString error;       // why not, in words, when !ok
     bool tooLarge = false; // refused for its size: announced or received past MaxDownloadBytes
+    bool redirectRefused = false; // the redirect rule refused a redirect (error says why)
 };
 
 // How long a transfer may stall before it is given up.
@@ -37,11 +38,17 @@ constexpr qint64 MaxDownloadBytes = 20 * 1024 * 1024;
 
 enum class Expect { AnyBody, Picture };
 
+// Judges the redirect number `number` (1 for the first) from `from` to `target`: empty to follow
+// it, else why not, in words (the result's error).
+using RedirectRule = std::function<QString(const QUrl& from, const QUrl& target, int number)>;
+
 // Starts the GET on `manager`; `done` runs once on the manager's thread when the transfer ends.
 // The folder of targetPath is created when missing. The returned reply may be aborted (done then
-// reports failure); it deletes itself.
+// reports failure); it deletes itself. Redirects that do not lower the transport's safety are
+// followed, and only those the rule allows when one is given.
 QNetworkReply* downloadToFile(QNetworkAccessManager& manager, const QUrl& url, const QString& targetPath,
-                              Expect expect, std::function<void(const DownloadResult&)> done);
+                              Expect expect, std::function<void(const DownloadResult&)> done,
+                              RedirectRule redirects = {});
 
 // Writes bytes to path through a temporary file and a rename. False (and path untouched) on error.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -4,6 +4,17 @@
 
 namespace net {
 
+QString versionRecordText(int major, int minor, int revision)
+{
+    return QStringLiteral("%1.%2%3").arg(major).arg(minor).arg(revision);
+}
+
+QString versionRecordText(const QString& dottedVersion)
+{
+    const QStringList parts = dottedVersion.split(QLatin1Char('.'));
+    return versionRecordText(parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toInt());
+}
+
 NewsFile parseNewsFile(const QString& text)
 {
     NewsFile news;

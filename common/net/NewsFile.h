@@ -19,6 +19,13 @@ struct NewsFile {
     QString lastField; // compared as a whole with [set] BQKCGX
 };
 
+// The program's version as the library records it in [UPDATE] VER, and so as the news file must
+// publish it (the two are compared as text): major + "." + minor + revision, each a decimal number
+// without leading zeros, no dot between minor and revision ("2.0160" for 2.0.160).
+QString versionRecordText(int major, int minor, int revision);
+// The same from a version written "major.minor.revision" ("2.0.160"); a missing part counts 0.
+QString versionRecordText(const QString& dottedVersion);
+
 // Fields are split at "^"; a setting's key is the text before the first "=", its value the text
 // between the first and the second "=".
 NewsFile parseNewsFile(const QString& text);

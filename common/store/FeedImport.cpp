@@ -138,6 +138,7 @@ PageImport FeedImporter::importPage(const std::vector<net::FeedRow>& rows, const
         result.kept = true;
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "a page of" << rows.size() << "feed items was not imported:" << e.what();
+        m_lostBecause = QString::fromUtf8(e.what());
         // The positions counted for the rows that did not go in are not in the library.
         forgetPositions();
         result = PageImport{0, static_cast<int>(rows.size()), false};
@@ -161,6 +162,7 @@ bool FeedImporter::commit()
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "the feed pages imported since the last commit were lost:" << e.what();
+        m_lostBecause = QString::fromUtf8(e.what());
         try {
             m_db.exec("ROLLBACK");
         } catch (const std::exception& undo) {

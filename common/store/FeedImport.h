@@ -70,6 +70,9 @@ public:
     PageImport importPage(const std::vector<net::FeedRow>& rows, const std::function<void(int)>& itemDone = {});
     // Inserts and commits the pages taken so far; false when that failed and they were lost.
     bool commit();
+    // Why pages were lost in this run (a page refused, or a commit that failed, also one made
+    // inside importPage); empty while nothing was lost.
+    QString lostBecause() const { return m_lostBecause; }
 
 private:
     struct Series {
@@ -118,6 +121,7 @@ private:
     int m_cacheSize = -2000;
     int m_autoCheckpoint = 1000;
     int m_tempStore = 0;
+    QString m_lostBecause;
 };
 
 } // namespace store

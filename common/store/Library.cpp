@@ -147,6 +147,8 @@ void createSchema(SQLite::Database& db)
         CREATE INDEX IF NOT EXISTS TX_YTLJ ON TX(YTLJ);
         CREATE INDEX IF NOT EXISTS TX_LJ ON TX(LJ);
         CREATE INDEX IF NOT EXISTS TX_FL_SLTLJ ON TX(FL, SLTLJ) WHERE SLTLJ IS NOT NULL;
+        -- The picture files an intake is about to place, until its rows are in (intake/Placement.h).
+        CREATE TABLE IF NOT EXISTS IntakeFiles (Batch INTEGER NOT NULL, YTLJ TEXT NOT NULL);
     )sql");
     // Also the upgrade of a version-1 file: its rows are indexed when the search index is made.
     createSearchIndex(db);

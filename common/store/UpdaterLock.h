@@ -22,12 +22,20 @@ class UpdaterLock {
 public:
     explicit UpdaterLock(const QString& appFolder);
     ~UpdaterLock();
-    // False when another living updater holds the lock (a lock left by a crashed one is taken over).
+    // False when another living updater holds the lock (a lock left by a crashed one is taken
+    // over), or when the lock file could not be made at all (failure() says why).
     bool acquired() const { return m_acquired; }
+    // Why the lock file could not be made, in the system's words (the library folder is missing,
+    // is not a folder, or may not be written); empty when the lock was taken or another updater
+    // holds it.
+    QString failure() const { return m_failure; }
+    // The lock file's path.
+    QString fileName() const;
 
 private:
     std::unique_ptr<QLockFile> m_lock;
     bool m_acquired = false;
+    QString m_failure;
 };
 
 // Whether an updater holds the lock of the library at appFolder now.

@@ -51,11 +51,6 @@ QString commandLineDescription(const QString& path)
     return dot > 0 ? name.left(dot) : name;
 }
 
-QString refusedPictureText(intake::Refusal refusal)
-{
-    return QStringLiteral("这张图片不能加入表情库：%1。").arg(intake::refusalText(refusal));
-}
-
 QString importEndText(const intake::ImportSummary& summary)
 {
     if (summary.skipped.empty() && !summary.cancelled)

@@ -47,8 +47,6 @@ QString commandLinePicture(const QString& commandLine);
 // The description a command-line start shows: the file name without its extension.
 QString commandLineDescription(const QString& path);
 
-// The message for a picture the add window refused.
-QString refusedPictureText(intake::Refusal refusal);
 // The folder import's closing message: how many pictures were added, and how many were skipped
 // by reason; empty when every picture went in.
 QString importEndText(const intake::ImportSummary& summary);

@@ -156,20 +156,12 @@ void F_TJBQ::uploadResult(const QString& pageHtml)
 void F_TJBQ::localAdd()
 {
     const QString path = Text1->text();
-    const QString category = Cmb1->text();
-    intake::AddResult result;
-    result.refusal = intake::Refusal::NotWritten;
-    {
-        const store::LibraryScope library(program().LibraryPath);
-        if (library) {
-            result = intake::addPictureToLibrary(program().AppFolder, path, intake::Q_name2(path), category,
-                                                 adding::descriptionFor(Text2->text(), path),
-                                                 intake::NextOrderNumber(library.db(), category));
-        }
-    }
-    if (!result.id) {
+    const intake::AddResult result =
+        intake::addPicture(program().LibraryPath, program().AppFolder,
+                           {path, intake::Q_name2(path), Cmb1->text(), adding::descriptionFor(Text2->text(), path)});
+    if (!result.ok()) {
         setWaiting(false);
-        messages::information(this, adding::refusedPictureText(result.refusal));
+        messages::information(this, result.failureText());
         return;
     }
     ++m_added;

@@ -1,6 +1,6 @@
 #include "lumio/store/DefaultLibrary.h"
 
-#include "common/intake/Intake.h"
+#include "common/intake/Placement.h"
 #include "common/log/Log.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
@@ -13,6 +13,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace lumio {
 
@@ -106,17 +107,6 @@ void fillCharacters(SQLite::Database& db)
     }
 }
 
-// The intake passes over a picture it could not copy; a new library with rows whose files are
-// missing would show broken cells for good, so here that fails the whole filling.
-void checkPlaced(const QString& appFolder, const QString& month, const QString& file, long long id)
-{
-    for (const QString& sub : {QStringLiteral("FACE/"), QStringLiteral("mFACE/")}) {
-        if (!id || !QFileInfo::exists(appFolder + sub + month + QLatin1Char('/') + file))
-            throw std::runtime_error("picture " + file.toStdString() + " could not be placed under " +
-                                     sub.toStdString());
-    }
-}
-
 bool libraryIsEmpty(SQLite::Database& db)
 {
     return db.execAndGet("SELECT NOT EXISTS(SELECT 1 FROM FL) AND NOT EXISTS(SELECT 1 FROM TX) "
@@ -124,44 +114,51 @@ bool libraryIsEmpty(SQLite::Database& db)
                .getInt() != 0;
 }
 
-void fillPictures(const QString& appFolder, SQLite::Database& db)
+// One picture of the default library, decoded.
+struct DefaultPicture {
+    QString category;
+    QString description;
+    QString file;
+    QString series;
+    intake::PreparedPicture picture;
+};
+
+std::vector<DefaultPicture> readDefaultPictures()
 {
-    const QString month = intake::currentMonthFolder();
+    std::vector<DefaultPicture> pictures;
+    for (const QStringList& row : readTable(ContentRoot + QStringLiteral("/library/manifest.tsv"), 4)) {
+        const QString source = ContentRoot + QStringLiteral("/library/pictures/") + row.at(2);
+        if (row.at(0).isEmpty() || row.at(2).isEmpty() || !QFileInfo::exists(source))
+            continue;
+        pictures.push_back({row.at(0), row.at(1), row.at(2), row.at(3), intake::preparePicture(source)});
+    }
+    return pictures;
+}
+
+// A new library with rows whose files are missing would show broken cells for good, so a picture
+// that cannot be placed fails the whole filling.
+void fillPictures(SQLite::Database& db, intake::PlacementBatch& batch, const std::vector<DefaultPicture>& pictures)
+{
     QHash<QString, int> seriesOrder; // series name -> XLXH
     QHash<QString, int> seriesSize;  // series name -> members so far
     SQLite::Statement seriesFields(db, "UPDATE TX SET XLMC=?, XLXH=? WHERE ID=?");
-    for (const QStringList& row : readTable(ContentRoot + QStringLiteral("/library/manifest.tsv"), 4)) {
-        const QString& category = row.at(0);
-        const QString& description = row.at(1);
-        const QString& file = row.at(2);
-        const QString& series = row.at(3);
-        const QString source = ContentRoot + QStringLiteral("/library/pictures/") + file;
-        if (category.isEmpty() || file.isEmpty() || !QFileInfo::exists(source))
-            continue;
-        if (category == store::SeriesCategory) {
-            if (!seriesOrder.contains(series))
-                seriesOrder.insert(series, seriesOrder.size() + 1);
-            const int position = ++seriesSize[series];
-            const long long id =
-                intake::AddPictureToLibrary(appFolder, source, file, category, description, position, month);
-            checkPlaced(appFolder, month, file, id);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const DefaultPicture& p = pictures[i];
+        const bool inSeries = p.category == store::SeriesCategory;
+        if (inSeries && !seriesOrder.contains(p.series))
+            seriesOrder.insert(p.series, seriesOrder.size() + 1);
+        const int position = inSeries ? ++seriesSize[p.series] : intake::NextOrderNumber(db, p.category);
+        const intake::AddResult r = batch.place(static_cast<int>(i), p.picture, p.category, p.description, position);
+        if (!r.ok())
+            throw std::runtime_error("picture " + p.file.toStdString() + " not placed: " +
+                                     intake::refusalText(r.refusal).toStdString());
+        if (inSeries) {
             seriesFields.reset();
-            seriesFields.bind(1, series.toStdString());
-            seriesFields.bind(2, seriesOrder.value(series));
-            seriesFields.bind(3, static_cast<int64_t>(id));
+            seriesFields.bind(1, p.series.toStdString());
+            seriesFields.bind(2, seriesOrder.value(p.series));
+            seriesFields.bind(3, static_cast<int64_t>(r.id));
             seriesFields.exec();
-        } else {
-            const long long id = intake::AddPictureToLibrary(appFolder, source, file, category, description,
-                                                             intake::NextOrderNumber(category), month);
-            checkPlaced(appFolder, month, file, id);
         }
-    }
-    // Files copied out of the program's resources are read-only; the user's library is not.
-    for (const QString& sub : {QStringLiteral("FACE/"), QStringLiteral("mFACE/")}) {
-        QDir dir(appFolder + sub + month);
-        for (const QString& name : dir.entryList(QDir::Files))
-            QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                                          QFile::ReadOther);
     }
 }
 
@@ -194,25 +191,34 @@ bool installDefaultLibrary(const QString& appFolder)
                       appFolder + QStringLiteral("Images/") + QString::fromLatin1(name));
     writeDefaultSettings(appFolder);
 
+    // Decoded before the library is locked, as every intake does.
+    const std::vector<DefaultPicture> pictures = readDefaultPictures();
     const QString libraryPath = appFolder + QStringLiteral("dat.db");
     const store::LibraryScope library(libraryPath);
     if (!library) {
         qCWarning(lcStore) << "first start: library" << libraryPath << "cannot be created";
         return false;
     }
-    try {
-        auto& db = library.db();
-        // Taken at once, so that two starts at the same moment cannot both find it empty.
-        SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
-        if (libraryIsEmpty(db)) {
+    auto& db = library.db();
+    // What a killed earlier attempt recorded goes first; files it left unrecorded under the
+    // default pictures' names are replaced, since no row of the empty library uses them.
+    intake::removeUnplacedFiles(db, appFolder);
+    QStringList names;
+    for (const DefaultPicture& p : pictures)
+        names << p.file;
+    QSet<QString> taken;
+    const bool filled = intake::placeBatch(
+        db, appFolder, intake::currentMonthFolder(), names, taken, true, [&](intake::PlacementBatch& batch) {
+            // Checked under the write lock: of two starts at the same moment, one fills it.
+            if (!libraryIsEmpty(db))
+                return;
             fillCategories(db);
             fillCharacters(db);
-            fillPictures(appFolder, db);
-        }
-        tx.commit();
-    } catch (const std::exception& e) {
+            fillPictures(db, batch, pictures);
+        });
+    if (!filled) {
         // Rolled back to an empty library, which the next start fills again.
-        qCWarning(lcStore) << "first start: library" << libraryPath << "not filled:" << e.what();
+        qCWarning(lcStore) << "first start: library" << libraryPath << "not filled";
         return false;
     }
     platform::desktop().writeLibraryLocation(libraryPath);

@@ -1,5 +1,6 @@
 #include "lumio/store/Program.h"
 
+#include "common/intake/Placement.h"
 #include "common/log/Log.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
@@ -95,6 +96,9 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
     // 4, 5. Library upkeep, also done by a second start before it ends.
     store::UpgradeSchema(p.LibraryPath);
     store::MergeUpdateDatabase(p.AppFolder);
+    // Pictures of an add or import that was killed half-way go before the panel lists the library.
+    if (const store::LibraryScope library(p.LibraryPath); library)
+        intake::removeUnplacedFiles(library.db(), p.AppFolder);
 
     // 6. Single instance.
     if (!acquireSingleInstance(p.AppFolder))
@@ -108,7 +112,7 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
         if (!QDir().mkpath(p.AppFolder + folder))
             qCWarning(lcStore) << "picture folder" << p.AppFolder + folder << "cannot be created";
     }
-    recordVersionIfEmpty(versionRecordText(options.versionMajor, options.versionMinor, options.versionRevision));
+    recordVersionIfEmpty(programVersionRecord());
     if (windows.addTrayIcon)
         windows.addTrayIcon();
     if (windows.loadPanel)

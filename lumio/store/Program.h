@@ -49,7 +49,6 @@ struct EntryOptions {
     QString executableDir;
     QString userDataDir;
     QString commandLine;
-    int versionMajor = 2, versionMinor = 0, versionRevision = 160;
 };
 
 // The entry procedure: paths, first-start installation, settings, command line, library upkeep,

@@ -1,6 +1,7 @@
 #include "lumio/store/StartupRules.h"
 
 #include "common/log/Log.h"
+#include "common/net/NewsFile.h"
 #include "common/store/AppFolder.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
@@ -62,9 +63,9 @@ AppSettings loadAppSettings()
     return s;
 }
 
-QString versionRecordText(int major, int minor, int revision)
+QString programVersionRecord()
 {
-    return QStringLiteral("%1.%2%3").arg(major).arg(minor).arg(revision);
+    return net::versionRecordText(QStringLiteral(LUMIO_VERSION));
 }
 
 bool recordVersionIfEmpty(const QString& versionText)

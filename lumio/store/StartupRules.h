@@ -80,8 +80,8 @@ inline const QString QuitText = QStringLiteral("退出");
 // could not be moved.
 bool setAsideLibraryFile(const QString& libraryPath, bool damaged, const QDateTime& now);
 
-// The version text kept in [UPDATE] VER: major + "." + minor + revision ("2.0160" for 2.0.160).
-QString versionRecordText(int major, int minor, int revision);
+// This build's version as [UPDATE] VER keeps it (net::versionRecordText).
+QString programVersionRecord();
 // Writes [UPDATE] VER only when it is empty; returns true when it wrote.
 bool recordVersionIfEmpty(const QString& versionText);
 

@@ -234,11 +234,30 @@ private slots:
             QVERIFY2(!dynamic.out.contains("RPATH") && !dynamic.out.contains("RUNPATH"), qPrintable(file));
         }
 
-        // The bus starts Snaplet by an absolute path, which must be where the package puts it.
-        if (tree == "package") {
-            const QString exec = desktopValue(usr + "/share/dbus-1/services/io.lumio.Snaplet.service", "D-BUS Service", "Exec");
-            QCOMPARE(exec, QString("/usr/bin/snaplet --dbus"));
-        }
+        // The bus starts Snaplet by an absolute path, and pkg-config takes the prefix from its file:
+        // both name where this tree was installed (the package's is /usr).
+        const QString prefix = tree == "package" ? QStringLiteral("/usr") : usr;
+        const QString exec = desktopValue(usr + "/share/dbus-1/services/io.lumio.Snaplet.service", "D-BUS Service", "Exec");
+        QCOMPARE(exec, prefix + "/bin/snaplet --dbus");
+        QFile pc(usr + "/" + LibDir + "/pkgconfig/snaplet.pc");
+        QVERIFY(pc.open(QIODevice::ReadOnly));
+        QVERIFY2(pc.readAll().startsWith("prefix=" + prefix.toUtf8() + "\n"), qPrintable(pc.fileName()));
+    }
+
+    // Installed under a prefix of the user's, the session bus starts the service from there: a
+    // call made through a private bus that knows only that prefix's services is answered.
+    void bus_starts_the_service_from_the_prefix()
+    {
+        QProcess call;
+        QProcessEnvironment env = freshEnvironment();
+        env.insert("XDG_DATA_DIRS", prefixRoot() + "/usr/share");
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        call.setProcessEnvironment(env);
+        call.start("dbus-run-session", {"--", "gdbus", "call", "--session", "--dest", "io.lumio.Snaplet",
+                                        "--object-path", "/Snaplet", "--method", "io.lumio.Snaplet.UTF8EncodeURI", "中"});
+        QVERIFY(call.waitForFinished(60000));
+        const QByteArray out = call.readAllStandardOutput();
+        QVERIFY2(call.exitCode() == 0 && out.contains("('%E4%B8%AD',)"), (out + call.readAllStandardError()).constData());
     }
 
     // Run from the build folder, the program still takes the module built beside it.

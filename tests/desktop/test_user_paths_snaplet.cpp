@@ -125,10 +125,10 @@ private slots:
         m_user.click(in(*window, AddSkin, "UButton1"));
         QVERIFY(m_user.waitForWindow(m_run.messageBox()));
         QCOMPARE(rowCount(), before + 1);
-        // Stored under the encoded name, described by it.
+        // Stored under the address's name as the page showed it, described by it.
         const QString row = lastRow();
-        QVERIFY2(row.startsWith(lastCategory() + "|%E4%B8%AD %E6%96%87|FACE\\"), qPrintable(row));
-        QVERIFY2(row.endsWith("\\%E4%B8%AD %E6%96%87.gif"), qPrintable(row));
+        QVERIFY2(row.startsWith(lastCategory() + "|中 文|FACE\\"), qPrintable(row));
+        QVERIFY2(row.endsWith("\\中 文.gif"), qPrintable(row));
         QVERIFY(QFile::exists(m_run.folder() + QString(row.section('|', 2)).replace('\\', '/')));
         QVERIFY(acknowledge());
         // The window closes after the add, and the program with it; the download is gone.

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,6 +78,31 @@ class TestUserPathsUpdater : public QObject {
         return m_user.waitUntilGone(messageBox());
     }
     std::optional<XUser::Window> updaterReady() { return m_user.waitForWindow(updaterWindow(), 15000); }
+    // Feed pages the site was asked for so far, by its request log.
+    int pageRequests()
+    {
+        m_siteLog += m_site.readAllStandardError();
+        return int(m_siteLog.count("Type=2&pgnum="));
+    }
+    // The close question is open and stays alone for longer than the rest of the update would
+    // take unheld: at most the page already on its way comes, nothing is imported, and no other
+    // box opens over it.
+    bool questionHoldsTheUpdate()
+    {
+        if (!m_user.waitForWindow(messageBox(), 15000))
+            return false;
+        const int asked = pageRequests();
+        QTest::qWait(6000); // five pages of 0.7 s and the import, had the question not held them
+        int boxes = 0;
+        for (const XUser::Window& w : m_user.windows())
+            boxes += w.viewable && messageBox()(w);
+        if (pageRequests() > asked + 1 || feedRows() != 0 || boxes != 1) {
+            qWarning("while the question was open: %d more pages asked, %lld rows, %d boxes",
+                     pageRequests() - asked, feedRows(), boxes);
+            return false;
+        }
+        return true;
+    }
 
 private slots:
     void initTestCase()
@@ -140,7 +166,27 @@ private slots:
         QCOMPARE(feedRows(), 0);
     }
 
-    // Closing during the update asks; No keeps it going to its end, whose message is read.
+    // Closing during the update asks, and the question holds the update: while it stays open no
+    // further page is fetched or imported and no end message comes. Yes ends the program with
+    // nothing of the pages fetched so far in the library (a stop while fetching imports nothing).
+    void updater_close_question_holds_then_yes_ends()
+    {
+        QVERIFY(m_run.start({"qqbqgx"}, QStringLiteral(LUMIO_REAPLET)));
+        QProcess& updater = m_run.process();
+        const auto window = updaterReady();
+        QVERIFY(window);
+        const int before = pageRequests();
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "UButton1"));
+        QTRY_VERIFY_WITH_TIMEOUT(pageRequests() >= before + 2, 10000);
+        m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
+        QVERIFY2(questionHoldsTheUpdate(), "the update went on under the close question");
+        QVERIFY(answer("Return"));
+        QTRY_VERIFY2_WITH_TIMEOUT(updater.state() == QProcess::NotRunning, "Yes did not end the updater", 5000);
+        QCOMPARE(feedRows(), 0);
+        QCOMPARE(store::IniRead("set", "GXXXXXXXXXX"), QString());
+    }
+
+    // No goes on where the question held the update, to its end, whose message is read.
     void updater_close_question_no_then_completion()
     {
         QVERIFY(m_run.start({"qqbqgx"}, QStringLiteral(LUMIO_REAPLET)));
@@ -149,6 +195,7 @@ private slots:
         QVERIFY(window);
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "UButton1"));
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
+        QVERIFY2(questionHoldsTheUpdate(), "the update went on under the close question");
         QVERIFY2(answer("Escape"), "no close question during the update");
         QVERIFY2(answer("Return"), "no completion message");
         QCOMPARE(feedRows(), 6);
@@ -157,6 +204,45 @@ private slots:
         QVERIFY(updater.state() == QProcess::Running);
         m_user.click(window->rect.topLeft() + elementCentre(Updater, "Image6"));
         QTRY_VERIFY_WITH_TIMEOUT(updater.state() == QProcess::NotRunning, 5000);
+    }
+
+    // A library folder the updater cannot lock is not "an update already running": the updater
+    // says that it cannot create its lock file, where and why, and ends when the box is read.
+    void updater_without_a_lockable_library_data()
+    {
+        QTest::addColumn<QString>("occupant"); // what stands where the library folder should be
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder missing") << "" << "No such file or directory";
+        QTest::newRow("a file in the folder's place") << "file" << "Not a directory";
+    }
+    void updater_without_a_lockable_library()
+    {
+        QFETCH(QString, occupant);
+        QFETCH(QString, reason);
+        QTemporaryDir data;
+        if (occupant == "file") {
+            QFile file(data.filePath("Lumio"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QProcessEnvironment env = m_run.environment();
+        env.insert("XDG_DATA_HOME", data.path());
+        QProcess updater;
+        updater.setProcessEnvironment(env);
+        updater.start(QStringLiteral(LUMIO_REAPLET), {"qqbqgx1"});
+        QVERIFY(updater.waitForStarted());
+        const qint64 pid = updater.processId();
+        const auto box = m_user.waitForWindow([pid](const XUser::Window& w) { return w.pid == pid && w.title == "提示"; },
+                                              15000);
+        QVERIFY2(box, "no message from the updater");
+        const QString said = QString::fromLocal8Bit(updater.readAllStandardError());
+        const QString lockFile = data.filePath("Lumio/reaplet.lock");
+        QVERIFY2(said.contains("cannot create the lock file " + lockFile + ": " + reason), qPrintable(said));
+        QVERIFY2(!said.contains("already running"), qPrintable(said));
+        QTest::qWaitFor([&] { return m_user.focusWindow() == box->id; }, 3000);
+        m_user.key("Return");
+        QTRY_VERIFY2_WITH_TIMEOUT(updater.state() == QProcess::NotRunning, "the updater did not end after its box", 5000);
+        QCOMPARE(updater.exitCode(), 1);
+        QCOMPARE(QFileInfo(data.filePath("Lumio")).isDir(), false);
     }
 
     // The panel's help menu starts the updater from beside the program; while it runs, a second

@@ -121,10 +121,7 @@ private slots:
         startSite(ThreeItems, {"--page-size", "2"});
         frmMain window(folder(), mode);
         QSignalSpy finished(&window, &frmMain::finished);
-        window.show();
-        window.start();
-        QTRY_VERIFY(!window.Label1->text().isEmpty());
-        clickUButton(window.UButton1);
+        startUpdateIn(window);
         QVERIFY(!window.UButton1->isEnabled());
         QTRY_COMPARE(m_messages, QStringList{"表情更新完成。"});
         QCOMPARE(window.Label4->text(), QStringLiteral("100%"));
@@ -140,16 +137,27 @@ private slots:
         QCOMPARE(m_messages.last(), QStringLiteral("当前没有数据可供更新或者网络连接错误，可尝试再次连接"));
     }
 
+    // A page the site would not give: the end message says how many pictures are missing, and
+    // the import bar does not claim to be full.
+    void missedPageIsReported()
+    {
+        startSite(ThreeItems, {"--page-size", "1", "--fail-pages", "2"});
+        frmMain window(folder(), Mode::CloseWhenDone);
+        QSignalSpy finished(&window, &frmMain::finished);
+        startUpdateIn(window);
+        QTRY_COMPARE(m_messages, QStringList{"表情更新完成，2 个表情未能获取，下次更新时重试。"});
+        QVERIFY(window.Label6->text() != QStringLiteral("100.00%"));
+        QCOMPARE(newRows(), 1);
+        QCOMPARE(finished.size(), 1);
+    }
+
     // The close mark during an update asks; No keeps it running, Yes ends the program.
     void closeMarkDuringUpdate()
     {
         startSite(ThreeItems, {"--page-size", "1", "--delay", "300"});
         frmMain window(folder(), Mode::Manual);
         QSignalSpy finished(&window, &frmMain::finished);
-        window.show();
-        window.start();
-        QTRY_VERIFY(!window.Label1->text().isEmpty());
-        clickUButton(window.UButton1);
+        startUpdateIn(window);
         QVERIFY(window.updater()->UpdateRunning());
         clickUButton(window.Image6);
         QCOMPARE(m_messages, QStringList{"正在更新表情，中断表情更新将有可能会造成数据更新不全，确定要关闭吗？"});
@@ -203,6 +211,15 @@ private slots:
 
 private:
     QString folder() const { return m_library->path() + "/"; }
+
+    // Shows the window, waits for its start-up count and presses the start button.
+    void startUpdateIn(frmMain& window)
+    {
+        window.show();
+        window.start();
+        QTRY_VERIFY(!window.Label1->text().isEmpty());
+        clickUButton(window.UButton1);
+    }
 
     void startSite(const QByteArray& catalogue, const QStringList& options)
     {

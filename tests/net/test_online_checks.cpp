@@ -12,6 +12,8 @@
 #include "lumio/companions/PanelCompanions.h"
 #include "lumio/online/OnlineChecks.h"
 #include "lumio/store/Program.h"
+#include "lumio/store/StartupRules.h"
+#include "common/net/NewsFile.h"
 
 #include <QSignalSpy>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -209,6 +211,41 @@ private slots:
         QTRY_COMPARE(done.size(), 1);
         QTEST(m_asked, "asked");
         QCOMPARE(m_desktop->calls, calls.replaceInStrings("SITE", m_site->address()));
+    }
+
+    // The demo site publishes the version in the form the library records it: the same build
+    // is up to date for both checks, an older or newer record is told of the site's version (the
+    // two are compared as text).
+    void demoSiteVersion_data()
+    {
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("same version") << programVersionRecord() << false;
+        QTest::newRow("older") << "1.0100" << true;
+        QTest::newRow("newer") << "9.0900" << true;
+    }
+    void demoSiteVersion()
+    {
+        QFETCH(QString, recorded);
+        QFETCH(bool, differs);
+        m_site = std::make_unique<PrivateSite>();
+        QVERIFY(m_site->start(m_content->path(), {"--demo"}));
+        store::IniWrite("site", "SiteBase", m_site->address());
+        // What a start of this build writes, unless an earlier one wrote its own.
+        QVERIFY(recordVersionIfEmpty(recorded));
+        // A later run on the demo's news date: only the version is compared.
+        QFile news(m_content->filePath("box/news2.txt"));
+        QVERIFY(news.open(QIODevice::ReadOnly));
+        store::IniWrite("set", "INIGXRQ", net::parseNewsFile(QString::fromUtf8(news.readAll())).date);
+        m_answer = QMessageBox::Cancel;
+        checkNews();
+        QCOMPARE(m_asked, differs ? QStringList{"升级提示: " + NewVersionText} : QStringList{});
+        m_asked.clear();
+        QSignalSpy done(m_checks.get(), &OnlineChecks::versionChecked);
+        m_checks->CheckProgramVersion();
+        QTRY_COMPARE(done.size(), 1);
+        QCOMPARE(m_asked, QStringList{"提示: " + (differs ? NewVersionText : UpToDateText)});
+        QCOMPARE(m_desktop->calls, QStringList{});
     }
 
     // The menus' update: today's date counts as the day's check; plain "qqbqgx".

@@ -8,6 +8,8 @@
 #include "common/store/Settings.h"
 #include "reaplet/Updater.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -122,26 +124,77 @@ private slots:
         QCOMPARE(newRows().size(), 2);
     }
 
-    // Pages answered 500 add nothing; the pages around them are still fetched and imported.
-    void failedPages()
+    // A page that cannot be fetched (answered 500 every time, or cut short of its announced
+    // length) ends the import before it: the pages after it would move the next update's
+    // reference past it. The run says how many items it missed; the next good run brings them,
+    // and every feed item is then in the library exactly once.
+    void missedPagesComeNextTime_data()
     {
-        startSite("40\t22\t2009-03-01\ta\t200903/a.gif\n41\t22\t2009-03-01\tb\t200903/b.gif\n"
-                  "42\t22\t2009-03-01\tc\t200903/c.gif\n43\t22\t2009-03-01\td\t200903/d.gif\n"
-                  "44\t60\t2009-03-01\t熊\t200903/e.gif\n",
-                  {"--page-size", "2", "--fail-pages", "2"});
-        QCOMPARE(runUpdate(), End::Completed);
-        QCOMPARE(rows("SELECT SM, XH FROM TX WHERE TPID IS NOT NULL ORDER BY ID"),
-                 QStringList({"a|1", "b|2", "熊|1"}));
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QStringList>("firstRun"); // SM of the rows after the failing run
+        QTest::addColumn<int>("missed");
+        QTest::newRow("page 2 of 3 fails") << QStringList{"--fail-pages", "2"} << QStringList{"a", "b"} << 3;
+        QTest::newRow("the last page fails") << QStringList{"--fail-pages", "3"} << QStringList{"a", "b", "c", "d"} << 1;
+        QTest::newRow("the first page fails") << QStringList{"--fail-pages", "1"} << QStringList{} << 5;
+        QTest::newRow("every page cut") << QStringList{"--cut-feed"} << QStringList{} << 5;
+    }
+    void missedPagesComeNextTime()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, firstRun);
+        QFETCH(int, missed);
+        const QByteArray catalogue = "40\t22\t2009-03-01\ta\t200903/a.gif\n41\t22\t2009-03-01\tb\t200903/b.gif\n"
+                                     "42\t22\t2009-03-01\tc\t200903/c.gif\n43\t22\t2009-03-01\td\t200903/d.gif\n"
+                                     "44\t60\t2009-03-01\t熊\t200903/e.gif|200903/f.gif\n";
+        startSite(catalogue, QStringList{"--page-size", "2"} + failing);
+        Updater updater(m_library->folder());
+        QCOMPARE(runUpdate(&updater), End::Completed);
+        QCOMPARE(rows("SELECT SM FROM TX WHERE TPID IS NOT NULL ORDER BY ID"), firstRun);
+        QCOMPARE(updater.outcome().itemsMissed, missed);
+        QVERIFY(!updater.outcome().complete());
+        checkInvariants();
+
+        startSite(catalogue, {"--page-size", "2"});
+        QCOMPARE(runUpdate(&updater), End::Completed);
+        QVERIFY(updater.outcome().complete());
+        store::LibraryScope scope(m_library->folder() + "dat.db");
+        QCOMPARE(rows("SELECT SM, XH FROM TX WHERE TPID IS NOT NULL ORDER BY TPID, ID"),
+                 QStringList({"a|1", "b|2", "c|3", "d|4", "熊|1", "熊|2"}));
+        QCOMPARE(rows("SELECT COUNT(*) FROM TX GROUP BY FL, SLTLJ HAVING COUNT(*) > 1"), QStringList());
         checkInvariants();
     }
 
-    // A reply cut short of its announced length is a failed page, not half a page.
-    void truncatedReplies()
+    // A library another program keeps locked past the wait: the pages are not written, which the
+    // outcome says instead of "complete", and the next update brings them.
+    void lockedLibraryIsNoSuccess()
     {
-        startSite("50\t22\t2009-03-01\ta\t200903/a.gif\n51\t22\t2009-03-01\tb\t200903/b.gif\n", {"--cut-feed"});
-        QCOMPARE(runUpdate(), End::Completed);
+        const QByteArray catalogue = "47\t161\t2009-03-01\t熊\t200903/a.gif\n48\t22\t2009-03-01\tb\t200903/b.gif\n";
+        startSite(catalogue, {});
+        Updater updater(m_library->folder());
+        {
+            SQLite::Database other((m_library->folder() + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("BEGIN IMMEDIATE");
+            QCOMPARE(runUpdate(&updater), End::Completed);
+            QVERIFY(!updater.outcome().libraryError.isEmpty());
+            other.exec("ROLLBACK");
+        }
         QCOMPARE(newRows(), QStringList());
-        checkInvariants();
+        QCOMPARE(store::IniRead("set", "GXXXXXXXXXX"), QString());
+        QCOMPARE(runUpdate(&updater), End::Completed);
+        QVERIFY(updater.outcome().complete());
+        QCOMPARE(newRows().size(), 2);
+        QCOMPARE(store::IniRead("set", "GXXXXXXXXXX"), QStringLiteral("47"));
+    }
+
+    // A site that fails now and then: a page is asked for once more before it counts as missed.
+    void aPageFailingOnceIsAskedAgain()
+    {
+        startSite("45\t22\t2009-03-01\ta\t200903/a.gif\n46\t22\t2009-03-01\tb\t200903/b.gif\n",
+                  {"--page-size", "1", "--fail-pages", "2", "--fail-once"});
+        Updater updater(m_library->folder());
+        QCOMPARE(runUpdate(&updater), End::Completed);
+        QVERIFY(updater.outcome().complete());
+        QCOMPARE(newRows().size(), 2);
     }
 
     // A stop during the import keeps the pages already imported, whole.

@@ -35,6 +35,8 @@ private slots:
     void busCallAddsThePicture();
     void busCallEncodes();
     void busCallWithoutLibraryIsAnError();
+    void busServiceWithoutDisplay();
+    void busCallsTakeTurnsForTheWindow();
     void commandLineAddsThePicture();
     void commandLineWithoutLibrary();
     void commandLineEncodes();
@@ -43,12 +45,15 @@ private:
     // Runs program with args in the test's home; `bus`: inside a private session bus.
     Run run(const QStringList& command, bool bus);
     Run gdbus(const QStringList& methodAndArgs);
+    QStringList gdbusCommand(const QStringList& methodAndArgs) const;
     void recordLibrary();
     int rowsIn(const QString& category);
 
     QTemporaryDir m_content;
     PrivateSite m_site;
     std::unique_ptr<QTemporaryDir> m_home;
+    // The session has no window system at all: no X server, no Wayland, no platform chosen.
+    bool m_noDisplay = false;
 };
 
 void TestSnapletCalls::initTestCase()
@@ -82,6 +87,7 @@ void TestSnapletCalls::cleanup()
 {
     store::shutdownLibrary();
     m_home.reset();
+    m_noDisplay = false;
 }
 
 void TestSnapletCalls::recordLibrary()
@@ -113,6 +119,10 @@ Run TestSnapletCalls::run(const QStringList& command, bool bus)
     env.insert("XDG_DATA_DIRS", m_home->filePath("share"));
     env.insert("TMPDIR", m_home->path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (m_noDisplay) {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+    }
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     process.setProcessEnvironment(env);
     QStringList args = command;
@@ -134,11 +144,16 @@ Run TestSnapletCalls::run(const QStringList& command, bool bus)
     return result;
 }
 
+QStringList TestSnapletCalls::gdbusCommand(const QStringList& methodAndArgs) const
+{
+    return QStringList{"gdbus", "call", "--session", "--dest", "io.lumio.Snaplet", "--object-path", "/Snaplet",
+                       "--method", "io.lumio.Snaplet." + methodAndArgs.first()}
+           + methodAndArgs.mid(1);
+}
+
 Run TestSnapletCalls::gdbus(const QStringList& methodAndArgs)
 {
-    QStringList command{"gdbus", "call", "--session", "--dest", "io.lumio.Snaplet", "--object-path", "/Snaplet",
-                        "--method", "io.lumio.Snaplet." + methodAndArgs.first()};
-    return run(command + methodAndArgs.mid(1), true);
+    return run(gdbusCommand(methodAndArgs), true);
 }
 
 void TestSnapletCalls::busCallAddsThePicture()
@@ -169,6 +184,48 @@ void TestSnapletCalls::busCallWithoutLibraryIsAnError()
     QVERIFY(call.status != 0);
     QVERIFY2(call.err.contains("io.lumio.Snaplet.Error.NoLibrary"), qPrintable(call.err));
     QVERIFY2(!call.out.contains("download:"), qPrintable(call.out));
+}
+
+// In a session without any window system the service still starts and answers what needs no
+// window; the add window is refused with its own error, and the command line says why.
+void TestSnapletCalls::busServiceWithoutDisplay()
+{
+    m_noDisplay = true;
+    const Run encode = gdbus({"UTF8EncodeURI", "中"});
+    QVERIFY2(encode.status == 0, qPrintable(encode.out + encode.err));
+    QVERIFY2(encode.out.contains("('%E4%B8%AD',)"), qPrintable(encode.out));
+
+    recordLibrary();
+    const Run add = gdbus({"ImgURL", m_site.address() + "img/cute.gif"});
+    QVERIFY(add.status != 0);
+    QVERIFY2(add.err.contains("io.lumio.Snaplet.Error.NoDisplay"), qPrintable(add.out + add.err));
+    QCOMPARE(rowsIn("开心"), 0);
+
+    const Run line = run({SNAPLET_PROGRAM, m_site.address() + "img/cute.gif"}, false);
+    QCOMPARE(line.status, 3);
+    QVERIFY2(line.err.trimmed().split('\n').last().startsWith("snaplet: "), qPrintable(line.err));
+}
+
+// Calls that come together get one add window after the other, never two at once, and each
+// caller its reply when its own window has closed.
+void TestSnapletCalls::busCallsTakeTurnsForTheWindow()
+{
+    recordLibrary();
+    QStringList calls;
+    for (const char* name : {"cute.gif", "cute.gif?second"}) {
+        QStringList quoted;
+        for (const QString& word : gdbusCommand({"ImgURL", m_site.address() + "img/" + name}))
+            quoted << "'" + word + "'";
+        calls << quoted.join(' ') + " &";
+    }
+    const Run both = run({"sh", "-c", calls.join('\n') + "\nwait"}, true);
+    QVERIFY2(both.status == 0, qPrintable(both.out + both.err));
+    QCOMPARE(both.out.count("add windows open: 1"), 2);
+    QVERIFY2(!both.out.contains("add windows open: 2"), qPrintable(both.out));
+    QCOMPARE(both.out.count("message: 添加表情图片完成。"), 2);
+    QCOMPARE(both.out.count("()"), 2);
+    const store::LibraryScope library(m_home->filePath("data/Lumio/dat.db"));
+    QCOMPARE(library.db().execAndGet("SELECT COUNT(*) FROM TX WHERE FL='开心' AND SM='cute'").getInt(), 2);
 }
 
 void TestSnapletCalls::commandLineAddsThePicture()

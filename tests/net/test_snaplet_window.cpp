@@ -69,6 +69,8 @@ private slots:
     void storedNames();
     void failedDownloads_data();
     void failedDownloads();
+    void redirects_data();
+    void redirects();
     void slowSiteKeepsTheAddBack();
     void everyCloseRemovesTheDownload_data();
     void everyCloseRemovesTheDownload();
@@ -102,7 +104,7 @@ void TestSnapletWindow::initTestCase()
     WriteFile(m_content.filePath("img/中.gif"), m_gif);
     WriteFile(m_content.filePath("img/note.gif"), "this is no picture\n");
     WriteFile(m_content.filePath("img/empty.gif"), QByteArray());
-    QVERIFY(m_site.start(m_content.path()));
+    QVERIFY(m_site.start(m_content.path(), {"--test-bodies"}));
     QVERIFY(m_slowSite.start(m_content.path(), {"--delay", "3000"}));
 }
 
@@ -182,7 +184,8 @@ void TestSnapletWindow::storedNames_data()
     QTest::addColumn<QString>("storedName");
     QTest::addColumn<QString>("description");
     QTest::newRow("typed description") << "img/cute.gif" << "可爱的" << false << "cute.gif" << "可爱的";
-    QTest::newRow("CJK name encoded") << "img/中.gif" << "" << false << "%E4%B8%AD.gif" << "%E4%B8%AD";
+    QTest::newRow("CJK name decoded") << "img/中.gif" << "" << false << "中.gif" << "中";
+    QTest::newRow("query dropped") << "img/cute.gif?w=40&h=/40" << "" << false << "cute.gif" << "cute";
     QTest::newRow("same name kept") << "img/cute.gif" << "" << true << "cute-2.gif" << "cute";
 }
 
@@ -243,6 +246,43 @@ void TestSnapletWindow::failedDownloads()
     QCOMPARE(rows().size(), 1);
     QVERIFY(!messages.texts.contains(snaplet::AddedText));
     QCOMPARE(temporaryFiles(), QStringList());
+}
+
+// Redirects on the site are followed up to five in a row; a sixth, or one to an address that is
+// not the web's, ends the download with the reason.
+void TestSnapletWindow::redirects_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason"); // empty: the picture came
+    QTest::newRow("one") << "test/redirect/1/img/cute.gif" << "";
+    QTest::newRow("five") << "test/redirect/5/img/cute.gif" << "";
+    const auto refused = [](const QString& target, int number) {
+        return snaplet::downloadFailedText(snaplet::redirectRefusal(QUrl("http://s/"), QUrl(target), number));
+    };
+    QTest::newRow("six") << "test/redirect/6/img/cute.gif" << refused("http://s/", 6);
+    QTest::newRow("to a local file") << "test/redirect/2/x?to=file:///etc/hostname"
+                                     << refused("file:///etc/hostname", 2);
+    QTest::newRow("to ftp") << "test/redirect/1/x?to=ftp://127.0.0.1/a.gif" << refused("ftp://127.0.0.1/a.gif", 1);
+}
+
+void TestSnapletWindow::redirects()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    RecordedMessages messages;
+    auto window = openedOn(m_site.address() + path, reason.isEmpty());
+    if (reason.isEmpty()) {
+        QVERIFY2(window->UButton1->isEnabled(), qPrintable(window->reason()));
+        window->Cmb1->setText(Happy);
+        window->AddEmoticon();
+        QCOMPARE(messages.texts, QStringList{snaplet::AddedText});
+        // Named by the address the user gave, not by where the site sent it.
+        QVERIFY2(rows().last().endsWith("\\cute.gif"), qPrintable(rows().last()));
+    } else {
+        QCOMPARE(window->reason(), reason);
+        QVERIFY(!window->UButton1->isEnabled());
+        QCOMPARE(temporaryFiles(), QStringList());
+    }
 }
 
 void TestSnapletWindow::slowSiteKeepsTheAddBack()

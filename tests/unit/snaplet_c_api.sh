@@ -11,10 +11,12 @@ cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 pc=$(find "$tmp/prefix" -name snaplet.pc)
 [ -n "$pc" ] || { echo "snaplet.pc was not installed" >&2; exit 1; }
 export PKG_CONFIG_PATH="$(dirname "$pc")"
-flags=$(pkg-config --define-variable=prefix="$tmp/prefix" --cflags --libs snaplet)
+# The file names the prefix it was installed into: nothing to redefine.
+flags=$(pkg-config --cflags --libs snaplet)
 cc -std=c99 -Wall -Wextra -Werror -o "$tmp/snaplet_c_api" "$source" $flags
 mkdir -p "$tmp/config"
-libdir=$(pkg-config --define-variable=prefix="$tmp/prefix" --variable=libdir snaplet)
+libdir=$(pkg-config --variable=libdir snaplet)
+[ "$libdir" = "$(dirname "$(dirname "$pc")")" ] || { echo "snaplet.pc names $libdir, not where it was installed" >&2; exit 1; }
 XDG_CONFIG_HOME="$tmp/config" LD_LIBRARY_PATH="$libdir" QT_QPA_PLATFORM=offscreen "$tmp/snaplet_c_api"
 # The same library from Python's ctypes, as a script behind a browser's menu would use it.
 if command -v python3 >/dev/null; then

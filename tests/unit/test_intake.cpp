@@ -8,8 +8,12 @@
 #include <QDirIterator>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <atomic>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,7 +171,7 @@ private slots:
         QCOMPARE(int(checkPicture(path).refusal), refusal == int(Refusal::Undecodable) ? int(Refusal::None) : refusal);
         const store::LibraryScope library(m_app + "dat.db");
         QVERIFY(library);
-        const AddResult r = addPictureToLibrary(m_app, path, "x.gif", "开心", "", 1, "200903");
+        const AddResult r = addPicture(m_app + "dat.db", m_app, {path, "x.gif", "开心", ""}, "200903");
         QCOMPARE(r.id, 0LL);
         QCOMPARE(int(r.refusal), refusal);
         QCOMPARE(rowCount(), 0);
@@ -222,9 +226,10 @@ private slots:
     {
         const store::LibraryScope library(m_app + "dat.db");
         QVERIFY(library);
+        ordering_fixture::addCategory("开心");
         QCOMPARE(NextOrderNumber("开心"), 1);
         const QString blue = picture("a/same.gif", {60, 30}, "GIF", Qt::blue);
-        const AddResult first = addPictureToLibrary(m_app, blue, "same.gif", "开心", "it's \"蓝\"", 1, "200903");
+        const AddResult first = addPicture(m_app + "dat.db", m_app, {blue, "same.gif", "开心", "it's \"蓝\""}, "200903");
         QVERIFY(first.id > 0);
         QCOMPARE(first.fileName, QStringLiteral("same.gif"));
         store::LibraryConnection().exec("UPDATE TX SET XH=7, XHY=(7-1)/54");
@@ -232,7 +237,7 @@ private slots:
 
         // A second picture of the same name in the same month gets a name of its own.
         const QString green = picture("b/same.gif", {10, 10}, "BMP", Qt::green);
-        const AddResult second = addPictureToLibrary(m_app, green, "same.gif", "开心", "绿", 8, "200903");
+        const AddResult second = addPicture(m_app + "dat.db", m_app, {green, "same.gif", "开心", "绿"}, "200903");
         QVERIFY(second.id > 0);
         QCOMPARE(second.fileName, QStringLiteral("same-2.gif"));
         QCOMPARE(QImage(m_app + "FACE/200903/same.gif").size(), QSize(60, 30));
@@ -247,9 +252,55 @@ private slots:
         // A row whose files are gone still owns its name: no new picture takes it over.
         QFile::remove(m_app + "FACE/200903/same.gif");
         QFile::remove(m_app + "mFACE/200903/same.gif");
-        QCOMPARE(addPictureToLibrary(m_app, green, "same.gif", "开心", "", 9, "200903").fileName,
+        QCOMPARE(addPicture(m_app + "dat.db", m_app, {green, "same.gif", "开心", ""}, "200903").fileName,
                  QStringLiteral("same-3.gif"));
         QVERIFY(!libraryFiles().join(' ').contains(".part"));
+    }
+
+    // Another program appends to the category while an add is under way: the add waits for its
+    // write lock before it reads where the category ends, so the two take different positions.
+    void anAddTakesItsPositionUnderTheWriteLock()
+    {
+        const store::LibraryScope library(m_app + "dat.db");
+        QVERIFY(library);
+        ordering_fixture::addCategory("开心");
+        ordering_fixture::addPicture("开心", 1, "k1");
+        const QString pic = picture("w.gif", {20, 20}, "GIF");
+        // Told when the add first finds the file locked; it then keeps trying, as with a timeout.
+        static std::atomic<bool> waited;
+        waited = false;
+        sqlite3_busy_handler(
+            store::LibraryConnection().getHandle(),
+            [](void*, int) {
+                waited = true;
+                sqlite3_sleep(5);
+                return 1;
+            },
+            nullptr);
+        SQLite::Database other((m_app + "dat.db").toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        other.exec("INSERT INTO TX(FL,SM,XH,XHY,BCBZ,LJ,YTLJ) "
+                   "VALUES('开心','other',2,0,1,'mFACE\\200903\\o.gif','FACE\\200903\\o.gif')");
+        QFuture<AddResult> add = QtConcurrent::run(
+            [&] { return addPicture(m_app + "dat.db", m_app, {pic, "w.gif", "开心", "w"}, "200903"); });
+        QTRY_VERIFY(waited.load());
+        other.exec("COMMIT");
+        QVERIFY(add.result().ok());
+        sqlite3_busy_timeout(store::LibraryConnection().getHandle(), store::BusyTimeoutMs);
+        QCOMPARE(ordering_fixture::rows("SELECT SM, XH FROM TX ORDER BY XH"), QStringList({"k1|1", "other|2", "w|3"}));
+        QCOMPARE(ordering_fixture::invariantViolations(), QStringList());
+    }
+
+    // A category deleted while the window still offered it takes no picture.
+    void aDeletedCategoryTakesNoPicture()
+    {
+        const store::LibraryScope library(m_app + "dat.db");
+        QVERIFY(library);
+        const AddResult r = addPicture(m_app + "dat.db", m_app, {picture("g.gif", {20, 20}, "GIF"), "g.gif", "走了", ""}, "200903");
+        QCOMPARE(int(r.refusal), int(Refusal::NoCategory));
+        QVERIFY(r.failureText().contains(refusalText(Refusal::NoCategory)));
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(libraryFiles(), QStringList());
     }
 
     void anUnwritableLibraryLeavesNoRow()
@@ -261,7 +312,8 @@ private slots:
         QFile blocker(m_app + "FACE/200903");
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const AddResult r = addPictureToLibrary(m_app, picture("ok.gif", {20, 20}, "GIF"), "ok.gif", "开心", "", 1, "200903");
+        ordering_fixture::addCategory("开心");
+        const AddResult r = addPicture(m_app + "dat.db", m_app, {picture("ok.gif", {20, 20}, "GIF"), "ok.gif", "开心", ""}, "200903");
         QCOMPARE(int(r.refusal), int(Refusal::NotWritten));
         QCOMPARE(rowCount(), 0);
     }

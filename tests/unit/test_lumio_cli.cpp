@@ -85,7 +85,7 @@ private slots:
         bad.write("not a picture");
         bad.close();
         const Run r = cli(withLibrary({"add", m_src + "happy.gif", m_src + "bad.gif", m_src + "gone.gif", "--category", "开心"}));
-        QCOMPARE(r.code, 0);
+        QCOMPARE(r.code, 1); // as cp: some were not copied
         QCOMPARE(r.out, QStringLiteral("1 added, 2 skipped\n"));
         QCOMPARE(r.err.count('\n'), 2);
         QVERIFY(r.err.contains(m_src + "bad.gif: 不是"));
@@ -93,6 +93,7 @@ private slots:
         QCOMPARE(libraryRows(), QStringList{"开心|happy|2"});
 
         const Run described = cli(withLibrary({"add", m_src + "happy.gif", "--category", "空", "--description", "it's \"x\""}));
+        QCOMPARE(described.code, 0);
         QCOMPARE(described.out, QStringLiteral("1 added, 0 skipped\n"));
         QCOMPARE(libraryRows().last(), QStringLiteral("空|it's \"x\"|1"));
     }
@@ -110,6 +111,24 @@ private slots:
         r = cli(withLibrary({"import", m_src, "--category", "空", "--recursive", "--description", "同"}));
         QCOMPARE(r.out, QStringLiteral("3 added, 0 skipped\n"));
         QCOMPARE(libraryRows(), QStringList({"开心|a|2", "开心|b|3", "空|同|1", "空|同|2", "空|同|3"}));
+    }
+
+    // Pictures that cannot be placed in the library: the summary line still comes, then the
+    // reason, with the status of an unusable library.
+    void anUnwritableLibraryEndsWithTwo()
+    {
+        put("a.gif");
+        QDir().mkpath(m_app + "FACE");
+        QFile blocker(m_app + "FACE/" + QDate::currentDate().toString("yyyyMM"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the month folder goes
+        blocker.close();
+        for (const QStringList& command : {QStringList{"add", m_src + "a.gif"}, QStringList{"import", m_src}}) {
+            const Run r = cli(withLibrary(command + QStringList{"--category", "开心"}));
+            QCOMPARE(r.code, 2);
+            QCOMPARE(r.out, QStringLiteral("0 added, 1 skipped\n"));
+            QVERIFY2(r.err.contains("the library could not be written"), qPrintable(r.err));
+        }
+        QCOMPARE(libraryRows(), QStringList());
     }
 
     void listAsTextAndJson()
@@ -144,12 +163,12 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no such category") << QStringList{"import", ".", "--category", "无"} << 1 << "no such category: 无";
-        QTest::newRow("series category") << QStringList{"add", "x.gif", "--category", "系列"} << 1 << "series category";
-        QTest::newRow("no category") << QStringList{"add", "x.gif"} << 1 << "--category NAME is needed";
+        QTest::newRow("no such category") << QStringList{"import", ".", "--category", "无"} << 2 << "no such category: 无";
+        QTest::newRow("series category") << QStringList{"add", "x.gif", "--category", "系列"} << 2 << "series category";
+        QTest::newRow("no category") << QStringList{"add", "x.gif"} << 2 << "--category NAME is needed";
         QTest::newRow("unreadable folder") << QStringList{"import", "/nonexistent/pics", "--category", "开心"} << 1
                                            << "cannot read folder /nonexistent/pics";
-        QTest::newRow("no such series") << QStringList{"list", "--series", "Z"} << 1 << "no such series: Z";
+        QTest::newRow("no such series") << QStringList{"list", "--series", "Z"} << 2 << "no such series: Z";
         QTest::newRow("unknown command") << QStringList{"remove"} << 2 << "unknown command remove";
         QTest::newRow("unknown option") << QStringList{"list", "--all"} << 2 << "unknown option --all";
     }
@@ -251,7 +270,7 @@ private slots:
         env.insert("XDG_DATA_HOME", home + "/data");
         env.insert("XDG_CONFIG_HOME", home + "/config");
         Run r = cli({"categories"}, env);
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, 2);
         QVERIFY(r.err.startsWith("lumio-cli: no library found"));
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY(!QFileInfo::exists(home + "/data/Lumio/dat.db")); // it never makes one
@@ -267,7 +286,7 @@ private slots:
         QCOMPARE(r.out, QStringLiteral("系列\n开心\n空\n"));
 
         r = cli({"--library", m_dir.path() + "/nowhere", "categories"});
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, 2);
         QVERIFY(r.err.contains("no library in"));
     }
 };

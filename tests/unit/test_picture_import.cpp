@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 
 using namespace intake;
 using ordering_fixture::rows;
@@ -207,53 +206,64 @@ private slots:
         QCOMPARE(ordering_fixture::invariantViolations(), QStringList());
     }
 
-    void aKilledImportLeavesWholePicturesAndDensePositions()
+    // lumio-cli imports killed at random moments (a fixed seed): each leaves whole batches with
+    // dense positions, and the next run removes the files of the batch the kill cut off.
+    void killedImportsLeaveNoFileWithoutItsRow()
     {
 #ifndef LUMIO_CLI
         QSKIP("built without the terminal tool");
 #else
-        // Enough pictures that the run lasts a while, with every kind of name.
-        constexpr int Pictures = 2000;
+        // Enough pictures that a run lasts a while, with every kind of name.
+        constexpr int Pictures = 10 * ImportBatchSize;
         for (int i = 0; i < Pictures; ++i) {
             QVERIFY(picture_fixtures::writePicture(
                 m_src + QStringLiteral("%1 图 'q' %2.gif").arg(i % 2 ? "a" : "b").arg(i, 4, 10, QChar('0')),
                 picture_fixtures::filled({120, 120}, QColor::fromHsv(i % 360, 255, 255)), "GIF"));
         }
         store::shutdownLibrary();
-        const auto committed = [this] {
-            try {
-                SQLite::Database db((m_app + "dat.db").toStdString(), SQLite::OPEN_READONLY);
-                db.setBusyTimeout(1000);
-                return db.execAndGet("SELECT COUNT(*) FROM TX").getInt() - 5;
-            } catch (const std::exception& e) {
-                qWarning() << "library not read while the import runs:" << e.what();
-                return 0;
-            }
+        const auto count = [this] {
+            SQLite::Database db((m_app + "dat.db").toStdString(), SQLite::OPEN_READONLY);
+            db.setBusyTimeout(store::BusyTimeoutMs);
+            return db.execAndGet("SELECT COUNT(*) FROM TX").getInt();
         };
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(LUMIO_CLI, {"--library", m_app, "import", m_src, "--category", "开心"});
-        QVERIFY(child.waitForStarted());
-        // Killed once two batches are in, before all are.
-        QTRY_VERIFY_WITH_TIMEOUT(committed() >= 2 * ImportBatchSize || child.state() == QProcess::NotRunning, 60000);
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
+        const auto importRun = [this](QProcess& child, const QString& folder) {
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(LUMIO_CLI, {"--library", m_app, "import", folder, "--category", "开心"});
+            return child.waitForStarted();
+        };
+        QRandomGenerator random(28);
+        int orphansSeen = 0;
+        for (int kill = 0; kill < 10; ++kill) {
+            const int before = count();
+            QProcess child;
+            QVERIFY(importRun(child, m_src));
+            QTest::qWait(static_cast<int>(random.bounded(30, 900)));
+            if (child.state() != QProcess::NotRunning) {
+                child.kill(); // SIGKILL
+                QVERIFY(child.waitForFinished());
+            }
+            QCOMPARE((count() - before) % ImportBatchSize, 0); // whole batches
+            store::shutdownLibrary();
+            {
+                const store::LibraryScope library(m_app + "dat.db");
+                orphansSeen += static_cast<int>(filesAndRowsDisagree().size());
+            }
+            store::shutdownLibrary();
+        }
+        // The next run of any intake opens the library and tidies it; here one with nothing to import.
+        QTemporaryDir empty;
+        QProcess last;
+        QVERIFY(importRun(last, empty.path()));
+        QVERIFY(last.waitForFinished());
+        QCOMPARE(last.exitCode(), 0);
+        qInfo() << "files without rows after the kills:" << orphansSeen;
         const store::LibraryScope library(m_app + "dat.db");
         QVERIFY(library);
-        const int added = rows("SELECT COUNT(*) FROM TX WHERE FL='开心'").first().toInt() - 5;
-        QVERIFY2(added < Pictures, "the run ended before it was killed");
-        QCOMPARE(added % ImportBatchSize, 0); // whole batches
+        QCOMPARE(filesAndRowsDisagree(), QStringList());
         QCOMPARE(ordering_fixture::invariantViolations(), QStringList());
-        // Every row has both its files, and no picture file under its own name is half written
-        // (a picture of a batch the kill cut off may be there without a row: never the reverse).
-        for (const QString& row : rows("SELECT YTLJ FROM TX WHERE XH>5 AND FL='开心'")) {
-            QVERIFY2(QFileInfo::exists(m_app + QString(row).replace('\\', '/')), qPrintable(row));
+        QVERIFY(!libraryFiles().join(' ').contains(".part"));
+        for (const QString& row : rows("SELECT YTLJ FROM TX WHERE XH>5 AND FL='开心'"))
             QVERIFY(QImage(m_app + "m" + QString(row).replace('\\', '/'), "BMP").size() == QSize(39, 39));
-        }
-        for (const QString& f : libraryFiles()) {
-            if (!QFileInfo(f).fileName().startsWith('.'))
-                QVERIFY2(!QImage(m_app + f).isNull(), qPrintable(f));
-        }
 #endif
     }
 };

@@ -61,6 +61,34 @@ private slots:
         QCOMPARE(platform::windowSystemFor(toolkitRuns, [&] { return xAnswers; }), backend);
     }
 
+    // Whether a program may make its GUI application object (the toolkit ends the process where
+    // it cannot open its platform), by the environment and whether X answers.
+    void windowsCanOpen_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("xAnswers");
+        QTest::addColumn<bool>("windows");
+        QTest::newRow("X answers") << QStringList{"DISPLAY=:0"} << true << true;
+        QTest::newRow("X named but silent") << QStringList{"DISPLAY=:9"} << false << false;
+        QTest::newRow("Wayland socket") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false << true;
+        QTest::newRow("nothing at all") << QStringList{} << false << false;
+        QTest::newRow("offscreen chosen") << QStringList{"QT_QPA_PLATFORM=offscreen"} << false << true;
+        QTest::newRow("xcb chosen, X silent") << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=w"} << false
+                                              << false;
+        QTest::newRow("wayland chosen, no socket") << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:0"} << true
+                                                   << false;
+        QTest::newRow("a list: the second one opens") << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:0"}
+                                                      << true << true;
+        QTest::newRow("with options") << QStringList{"QT_QPA_PLATFORM=xcb:nograb"} << true << true;
+    }
+    void windowsCanOpen()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(bool, xAnswers);
+        QFETCH(bool, windows);
+        QCOMPARE(platform::windowsCanOpen(FakeEnvironment(environment), [&] { return xAnswers; }), windows);
+    }
+
     // Where the toolkit is not on X, the X display is not opened for nothing.
     void waylandNeverOpensTheXDisplay()
     {

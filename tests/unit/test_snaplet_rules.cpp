@@ -18,6 +18,7 @@ class TestSnapletRules : public QObject {
 private slots:
     void initTestCase();
     void imgUrlRefusals();
+    void imgUrlWithoutDisplay();
     void encodes_data();
     void encodes();
     void agreesWithPython();
@@ -31,6 +32,8 @@ private slots:
     void namesFromTheAddress();
     void refusesAddressesThatAreNotWeb_data();
     void refusesAddressesThatAreNotWeb();
+    void redirects_data();
+    void redirects();
 
 private:
     QTemporaryDir m_home;
@@ -93,6 +96,37 @@ void TestSnapletRules::encodes()
     QFETCH(QString, input);
     QFETCH(QString, encoded);
     QCOMPARE(snaplet::UTF8EncodeURI(input), encoded);
+}
+
+// A caller without an application object, in a session without any window system: ImgURL is
+// refused with the reason, and the caller's process goes on (the toolkit would have ended it).
+void TestSnapletRules::imgUrlWithoutDisplay()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QFile library(m_home.filePath("dat.db"));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    QSettings record(m_home.filePath("config/Lumio/Lumio.conf"), QSettings::IniFormat);
+    record.setValue("路径/MDB", library.fileName());
+    record.sync();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+    process.setProcessEnvironment(env);
+    process.start(python, {"-c", "import ctypes, sys\n"
+                                 "lib = ctypes.CDLL(sys.argv[1])\n"
+                                 "lib.snaplet_last_error.restype = ctypes.c_char_p\n"
+                                 "status = lib.snaplet_img_url(b'http://127.0.0.1:9/a.gif')\n"
+                                 "print(status, lib.snaplet_last_error().decode())\n",
+                           QStringLiteral(SNAPLET_LIBRARY)});
+    QVERIFY(process.waitForFinished(20000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(out + QString::fromUtf8(process.readAllStandardError())));
+    QCOMPARE(out, QStringLiteral("%1 %2").arg(int(SNAPLET_NO_APPLICATION)).arg(snaplet::NoDisplayText));
 }
 
 void TestSnapletRules::agreesWithPython()
@@ -235,8 +269,16 @@ void TestSnapletRules::namesFromTheAddress_data()
     QTest::addColumn<QString>("description");
     QTest::newRow("cute.gif") << "http://s/img/cute.gif" << "" << "cute.gif" << "cute";
     QTest::newRow("typed description") << "http://s/img/cute.gif" << "可爱" << "cute.gif" << "可爱";
-    QTest::newRow("encoded CJK") << snaplet::UTF8EncodeURI("http://s/中.gif") << "" << "%E4%B8%AD.gif"
-                                 << "%E4%B8%AD";
+    QTest::newRow("encoded CJK, decoded") << snaplet::UTF8EncodeURI("http://s/中.gif") << "" << "中.gif" << "中";
+    QTest::newRow("already encoded") << "http://s/a%20b%2Bc.gif" << "" << "a b+c.gif" << "a b+c";
+    QTest::newRow("query") << "http://s/img/x.gif?a=1.5&b=/y.png" << "" << "x.gif" << "x";
+    QTest::newRow("fragment") << "http://s/img/x.gif#top.jpg" << "" << "x.gif" << "x";
+    QTest::newRow("fragment after query") << "http://s/x.gif?a#b/c.gif" << "" << "x.gif" << "x";
+    QTest::newRow("query without a name") << "http://s/img/?x=a.gif" << "" << "picture" << "";
+    QTest::newRow("script name") << "http://s/show.php?id=7" << "" << "show.php" << "show";
+    QTest::newRow("encoded slash cleaned") << "http://s/a%2Fb.gif" << "" << "a_b.gif" << "a/b";
+    QTest::newRow("encoded dot-dot") << "http://s/%2E%2E" << "" << "picture" << ".";
+    QTest::newRow("encoded control") << "http://s/a%0Ab.gif" << "" << "a_b.gif" << "a\nb";
     QTest::newRow("no name") << "http://s/img/" << "" << "picture" << "";
     QTest::newRow("only dots") << "http://s/.." << "" << "picture" << ".";
 }
@@ -268,6 +310,35 @@ void TestSnapletRules::refusesAddressesThatAreNotWeb()
     QFETCH(QString, address);
     QFETCH(bool, taken);
     QCOMPARE(snaplet::addressRefusal(QUrl(address)).isEmpty(), taken);
+}
+
+void TestSnapletRules::redirects_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("http to https") << "http://s/a.gif" << "https://t/a.gif" << 1 << true;
+    QTest::newRow("http to http") << "http://s/a.gif" << "http://t/b.gif" << 2 << true;
+    QTest::newRow("https to https") << "https://s/a.gif" << "https://t/b.gif" << 1 << true;
+    QTest::newRow("upper-case scheme") << "http://s/a.gif" << "HTTPS://s/a.gif" << 1 << true;
+    QTest::newRow("the fifth") << "http://s/a.gif" << "https://s/a.gif" << snaplet::MaxRedirects << true;
+    QTest::newRow("the sixth") << "http://s/a.gif" << "https://s/a.gif" << snaplet::MaxRedirects + 1 << false;
+    QTest::newRow("https back to http") << "https://s/a.gif" << "http://s/a.gif" << 1 << false;
+    QTest::newRow("HTTPS back to HTTP") << "HTTPS://s/a.gif" << "HTTP://s/a.gif" << 1 << false;
+    QTest::newRow("ftp") << "http://s/a.gif" << "ftp://s/a.gif" << 1 << false;
+    QTest::newRow("local file") << "http://s/a.gif" << "file:///etc/passwd" << 1 << false;
+    QTest::newRow("data") << "https://s/a.gif" << "data:image/gif;base64,R0lGOD" << 1 << false;
+    QTest::newRow("no host") << "http://s/a.gif" << "http:///a.gif" << 1 << false;
+}
+
+void TestSnapletRules::redirects()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, target);
+    QFETCH(int, number);
+    QFETCH(bool, followed);
+    QCOMPARE(snaplet::redirectRefusal(QUrl(from), QUrl(target), number).isEmpty(), followed);
 }
 
 QTEST_GUILESS_MAIN(TestSnapletRules)

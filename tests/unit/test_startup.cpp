@@ -2,13 +2,17 @@
 
 #include "tests/support/FakeEnvironment.h"
 #include "FakeDesktop.h"
+#include "common/net/NewsFile.h"
 #include "common/store/Library.h"
 #include "common/store/Settings.h"
 #include "lumio/store/DefaultLibrary.h"
 #include "lumio/store/Program.h"
 #include "lumio/store/StartupRules.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -51,6 +55,43 @@ class TestStartup : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     FakeDesktop m_desktop;
+
+    // What keeps the library in appFolder from being the whole default one (`expected`: "category|file"
+    // of every default picture, sorted): pictures missing, doubled or renamed, files without their
+    // row or rows without their files, positions out of order.
+    static QStringList wholeLibraryFaults(const QString& app, const QStringList& expected)
+    {
+        const store::LibraryScope library(app + "dat.db");
+        if (!library)
+            return {"no library"};
+        QStringList faults;
+        QStringList placed;
+        QSet<QString> named;
+        SQLite::Statement q(store::LibraryConnection(), "SELECT FL, YTLJ FROM TX");
+        while (q.executeStep()) {
+            const QString picture = QString::fromStdString(q.getColumn(1).getString()).replace('\\', '/');
+            placed << QString::fromStdString(q.getColumn(0).getString()) + "|" + picture.section('/', -1);
+            named << picture << "m" + picture;
+            if (!QFileInfo::exists(app + picture) || !QFileInfo::exists(app + "m" + picture))
+                faults << "files missing: " + picture;
+        }
+        placed.sort();
+        if (placed != expected)
+            faults << "pictures: " + placed.join(' ');
+        QDirIterator it(app, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = QDir(app).relativeFilePath(it.next());
+            if ((f.startsWith("FACE/") || f.startsWith("mFACE/")) && !named.contains(f))
+                faults << "no row: " + f;
+        }
+        if (scalar("SELECT COUNT(*) FROM FL") != 29)
+            faults << "categories";
+        if (scalar("SELECT COUNT(*) FROM TX WHERE XHY IS NOT (XH-1)/54") +
+                scalar("SELECT COUNT(*) FROM (SELECT FL FROM TX WHERE FL<>'系列' GROUP BY FL "
+                       "HAVING MIN(XH)<>1 OR MAX(XH)<>COUNT(*) OR COUNT(DISTINCT XH)<>COUNT(*))") != 0)
+            faults << "positions";
+        return faults;
+    }
 
     EntryOptions optionsFor(const QString& userData, const QString& commandLine = {})
     {
@@ -129,8 +170,10 @@ private slots:
 
     void versionRecord()
     {
-        QCOMPARE(versionRecordText(2, 0, 160), QStringLiteral("2.0160"));
-        QCOMPARE(versionRecordText(3, 12, 5), QStringLiteral("3.125"));
+        QCOMPARE(net::versionRecordText(2, 0, 160), QStringLiteral("2.0160"));
+        QCOMPARE(net::versionRecordText(3, 12, 5), QStringLiteral("3.125"));
+        QCOMPARE(net::versionRecordText(QStringLiteral("2.0.160")), QStringLiteral("2.0160"));
+        QCOMPARE(net::versionRecordText(QStringLiteral("3.12")), QStringLiteral("3.120"));
     }
 
     void firstStartCreatesTheLibraryFolder()
@@ -220,6 +263,68 @@ private slots:
         QVERIFY(scalar("SELECT COUNT(*) FROM TX") >= 150);
         QVERIFY(scalar("SELECT COUNT(*) FROM TSZF") > 35);
         QCOMPARE(m_desktop.location, user + "/dat.db");
+    }
+
+    // Lumio's first start killed at random moments (a fixed seed): the next start holds the whole
+    // default library, every picture under its own name, and no file without its row.
+    void killedFirstStartsEndInTheWholeLibrary()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The location record is written when the first start is through.
+        const auto recordIn = [](const QString& home) { return home + "/config/Lumio/Lumio.conf"; };
+        const auto start = [&](QProcess& lumio, const QString& home) {
+            env.insert("XDG_DATA_HOME", home + "/data");
+            env.insert("XDG_CONFIG_HOME", home + "/config");
+            lumio.setProcessEnvironment(env);
+            lumio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            lumio.setStandardOutputFile(QProcess::nullDevice());
+            lumio.start(LUMIO_PROGRAM, {});
+            return lumio.waitForStarted();
+        };
+        // How long a whole first start takes here: the kills fall inside it.
+        QElapsedTimer clock;
+        {
+            QProcess whole;
+            clock.start();
+            QVERIFY(start(whole, m_dir.path() + "/timed"));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recordIn(m_dir.path() + "/timed")), 30000);
+            whole.kill();
+            whole.waitForFinished();
+        }
+        const qint64 firstStartMs = clock.elapsed();
+        // The manifest's pictures, each to be found once and under its own name.
+        QFile manifest(qEnvironmentVariable("LUMIO_SOURCE_DIR") + "/resources/library/manifest.tsv");
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        QStringList expected;
+        for (const QByteArray& line : manifest.readAll().split('\n').mid(1)) {
+            const QStringList f = QString::fromUtf8(line).split('\t');
+            if (f.size() >= 3 && !f.at(0).isEmpty())
+                expected << f.at(0) + "|" + f.at(2);
+        }
+        expected.sort();
+        // Each round: a new user's start killed at a random moment of it, then a start left to end.
+        QRandomGenerator random(28);
+        int interrupted = 0;
+        for (int round = 0; round < 10; ++round) {
+            const QString home = m_dir.path() + QStringLiteral("/killed%1").arg(round);
+            QProcess killed;
+            QVERIFY(start(killed, home));
+            QTest::qWait(static_cast<int>(firstStartMs * random.bounded(5, 95) / 100));
+            interrupted += !QFileInfo::exists(recordIn(home));
+            killed.kill();
+            QVERIFY(killed.waitForFinished());
+            QProcess next;
+            QVERIFY(start(next, home));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recordIn(home)), 30000);
+            next.kill();
+            QVERIFY(next.waitForFinished());
+            store::shutdownLibrary();
+            QCOMPARE(wholeLibraryFaults(home + "/data/Lumio/", expected), QStringList());
+        }
+        qInfo() << interrupted << "of 10 kills came before the first start was through; a whole one took"
+                << firstStartMs << "ms";
+        QVERIFY(interrupted > 0);
     }
 
     // An empty or damaged library file is the user's library gone wrong: the start asks before

@@ -70,6 +70,35 @@ private slots:
         QTEST(step.label, "label");
     }
 
+    // The words an update ends with never call a loss complete.
+    void completion_data()
+    {
+        QTest::addColumn<int>("pagesMissed");
+        QTest::addColumn<int>("itemsMissed");
+        QTest::addColumn<QString>("libraryError");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("everything") << 0 << -1 << "" << "表情更新完成。";
+        QTest::newRow("a page missed, items announced")
+            << 2 << 45 << "" << "表情更新完成，45 个表情未能获取，下次更新时重试。";
+        QTest::newRow("a page missed, no total announced")
+            << 1 << -1 << "" << "表情更新完成，1 页表情未能获取，下次更新时重试。";
+        QTest::newRow("nothing came") << 4 << 100 << "" << "表情更新失败，100 个表情未能获取，下次更新时重试。";
+        QTest::newRow("the library refused")
+            << 0 << -1 << "disk I/O error" << "表情更新未完成：新表情没有写入表情库（disk I/O error），下次更新时重试。";
+    }
+    void completion()
+    {
+        QFETCH(int, pagesMissed);
+        QFETCH(int, itemsMissed);
+        QFETCH(QString, libraryError);
+        UpdateOutcome outcome;
+        outcome.pages = 4;
+        outcome.pagesMissed = pagesMissed;
+        outcome.itemsMissed = itemsMissed;
+        outcome.libraryError = libraryError;
+        QTEST(completionMessage(outcome), "message");
+    }
+
     // Missing settings give the defaults; values are cut to 127 characters.
     void settings()
     {

@@ -143,7 +143,7 @@ private slots:
         w.setPicture(path);
         QVERIFY(!w.Pic1->picture()->isVisible());
         click(w.UButton1);
-        QCOMPARE(m_messages, QStringList{adding::refusedPictureText(intake::Refusal::NotAPicture)});
+        QCOMPARE(m_messages, QStringList{"这张图片不能加入表情库：" + intake::refusalText(intake::Refusal::NotAPicture) + "。"});
         QCOMPARE(added(), QStringList());
         QVERIFY(buttonsEnabled(w));
         QVERIFY(!w.Pict2->isVisible());

@@ -1,5 +1,6 @@
 #include "tools/lumio-site/DemoContent.h"
 
+#include "common/net/NewsFile.h"
 #include "lumio/companions/ShippedPages.h"
 #include "tools/lumio-site/Catalogue.h"
 #include "tools/lumio-site/Pictures.h"
@@ -124,7 +125,9 @@ void writePages(const fs::path& root, const std::string& version)
                           "分享你的表情，上传即可参加评选,{{SITE}}box/upload/index.asp^"
                           "欢迎使用 Lumio 表情盒，点这里看看最受欢迎的表情,{{SITE}}index.html|"
                           "小技巧：双击分类标签可以快速切换,{{SITE}}article/JiQiao/index.html^1"));
-    writeFile(root / "box" / "news2.txt", version + "^2009-8-30^DATE=2009-3-25^BQKCGX=2009-1-15");
+    // The version as the program records it: the two are compared as text.
+    writeFile(root / "box" / "news2.txt", net::versionRecordText(QString::fromStdString(version)).toStdString()
+                                              + "^2009-8-30^DATE=2009-3-25^BQKCGX=2009-1-15");
     writeFile(root / "box" / "xiaoxi.html",
               page("公告", "<p>小豆芽系列表情已经更新，快去<a href=\"{{SITE}}TieTu/index.html\" "
                          "target=\"_blank\">看看</a>吧！</p>"));

@@ -106,6 +106,16 @@ bool SiteServer::shouldFail()
     return std::uniform_real_distribution<double>(0, 1)(m_random) < m_options.failRate;
 }
 
+bool SiteServer::pageFails(std::int64_t page)
+{
+    if (!m_options.failPages.count(page))
+        return false;
+    if (!m_options.failOnce)
+        return true;
+    std::lock_guard lock(m_failedMutex);
+    return m_pagesFailed.insert(page).second;
+}
+
 int SiteServer::bind()
 {
     int port = m_options.port;
@@ -136,6 +146,8 @@ void SiteServer::handleGet(const httplib::Request& request, httplib::Response& r
         return response.set_content(Uploads::formPage(), HtmlType);
     if (m_options.testBodies && request.path.rfind("/test/padded/", 0) == 0)
         return servePadded(request, response);
+    if (m_options.testBodies && request.path.rfind("/test/redirect/", 0) == 0)
+        return serveRedirect(request, response);
     serveFile(request, response);
 }
 
@@ -183,7 +195,7 @@ void SiteServer::serveFeed(const httplib::Request& request, httplib::Response& r
         query.date = parseDate(trim(*date));
     if (const auto date = param(request, "UPDate"))
         query.upDate = parseDate(trim(*date));
-    if (query.type == 2 && m_options.failPages.count(query.page.value_or(1))) {
+    if (query.type == 2 && pageFails(query.page.value_or(1))) {
         response.status = 500;
         return;
     }
@@ -248,6 +260,27 @@ void SiteServer::servePadded(const httplib::Request& request, httplib::Response&
                                           return write(offset, sink);
                                       });
     }
+}
+
+void SiteServer::serveRedirect(const httplib::Request& request, httplib::Response& response)
+{
+    // /test/redirect/<n>/<path>: a chain of n redirects ending at /<path>, or at ?to=<address>.
+    const std::string rest = request.path.substr(std::strlen("/test/redirect/"));
+    const auto slash = rest.find('/');
+    const auto hops = parseInteger(rest.substr(0, slash));
+    if (!hops || *hops < 1 || *hops > 100 || slash == std::string::npos) {
+        response.status = 400;
+        return response.set_content("hops out of range\n", TextType);
+    }
+    const std::string path = rest.substr(slash);
+    const auto to = param(request, "to");
+    std::string location;
+    if (*hops > 1)
+        location = "/test/redirect/" + std::to_string(*hops - 1) + path + (to ? "?to=" + httplib::detail::encode_query_param(*to) : "");
+    else
+        location = to ? *to : path;
+    response.status = 302;
+    response.set_header("Location", location);
 }
 
 void SiteServer::serveFile(const httplib::Request& request, httplib::Response& response)

@@ -27,9 +27,12 @@ struct SiteOptions {
     // Serves /test/padded/N/...: a small GIF padded with zeros to N bytes, its length announced,
     // or sent in chunks without one under /test/padded/N/chunked/... (what follows is ignored,
     // so that a site address can point there). For the clients' size caps; off on a real site.
+    // Also /test/redirect/N/PATH: N redirects in a row to /PATH (or to the address ?to=).
     bool testBodies = false;
     // Feed pages (pgnum) answered 500, for the clients' handling of a failed page.
     std::set<std::int64_t> failPages;
+    // Each of those pages fails only the first time it is asked for, as a site that fails now and then.
+    bool failOnce = false;
     // Page replies announce their whole length but stop half-way and close the connection.
     bool cutFeed = false;
     // How the upload page answers a post: as the picture deserves, always with the failure page,
@@ -64,7 +67,9 @@ private:
     void serveFeed(const httplib::Request& request, httplib::Response& response);
     void serveFile(const httplib::Request& request, httplib::Response& response);
     void servePadded(const httplib::Request& request, httplib::Response& response);
+    void serveRedirect(const httplib::Request& request, httplib::Response& response);
     bool shouldFail();
+    bool pageFails(std::int64_t page);
 
     SiteOptions m_options;
     ContentFolder m_content;
@@ -74,6 +79,8 @@ private:
     std::string m_address;
     std::mutex m_randomMutex;
     std::mt19937 m_random{std::random_device{}()};
+    std::mutex m_failedMutex;
+    std::set<std::int64_t> m_pagesFailed; // with failOnce: the pages that have failed their once
 };
 
 } // namespace site

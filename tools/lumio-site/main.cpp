@@ -77,6 +77,8 @@ int main(int argc, char** argv)
     const QCommandLineOption failPages(QStringLiteral("fail-pages"),
                                        QStringLiteral("Feed pages answered 500 (comma-separated numbers)."),
                                        QStringLiteral("LIST"));
+    const QCommandLineOption failOnce(QStringLiteral("fail-once"),
+                                      QStringLiteral("Each page of --fail-pages fails only the first time it is asked for."));
     const QCommandLineOption cutFeed(QStringLiteral("cut-feed"),
                                      QStringLiteral("Feed pages stop half-way and the connection closes."));
     const QCommandLineOption uploadAnswer(QStringLiteral("upload-answer"),
@@ -84,7 +86,7 @@ int main(int argc, char** argv)
                                                          "(the failure page), neither (no result word)."),
                                           QStringLiteral("MODE"), QStringLiteral("judge"));
     parser.addOptions({content, port, host, code, demo, pageSize, delay, failRate, lifetime, quiet, testBodies,
-                       library, librarySetting, feedItems, failPages, cutFeed, uploadAnswer});
+                       library, librarySetting, feedItems, failPages, failOnce, cutFeed, uploadAnswer});
     parser.process(app);
 
     bool ok = true;
@@ -114,6 +116,7 @@ int main(int argc, char** argv)
     }
     options.quiet = parser.isSet(quiet);
     options.cutFeed = parser.isSet(cutFeed);
+    options.failOnce = parser.isSet(failOnce);
     if (const QString mode = parser.value(uploadAnswer); mode == QLatin1String("fail")) {
         options.uploadAnswer = site::SiteOptions::UploadAnswer::Fail;
     } else if (mode == QLatin1String("neither")) {
