@@ -39,7 +39,7 @@ public:
         if (!*m_library)
             throw std::runtime_error("cannot create the benchmark library");
         m_library->db().exec("DROP TRIGGER TX_SM_AI; DROP TRIGGER TX_SM_AD; DROP TRIGGER TX_SM_AU;"
-                             "DROP TABLE TX_SM3; DROP TABLE TX_SM1; PRAGMA synchronous=OFF;");
+                             "DROP TABLE TX_SM3; DROP TABLE TX_SM1; DROP TABLE TX_SM1_TODO; PRAGMA synchronous=OFF;");
     }
 
     SQLite::Database& db() { return m_library->db(); }

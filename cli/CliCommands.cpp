@@ -195,7 +195,7 @@ int import(const Streams& s, const QString& appFolder, const Parsed& p)
 
 int categories(const Streams& s, const QString& appFolder)
 {
-    const store::LibraryScope library(appFolder + LibraryFileName);
+    const store::LibraryScope library(appFolder + LibraryFileName, store::Access::ReadOnly);
     if (!library)
         return fail(s, QStringLiteral("the library %1 cannot be opened").arg(appFolder + LibraryFileName));
     for (const QString& name : store::categoryNames())
@@ -240,7 +240,7 @@ void placeOf(Item& item)
 
 int list(const Streams& s, const QString& appFolder, const Parsed& p)
 {
-    const store::LibraryScope library(appFolder + LibraryFileName);
+    const store::LibraryScope library(appFolder + LibraryFileName, store::Access::ReadOnly);
     if (!library)
         return fail(s, QStringLiteral("the library %1 cannot be opened").arg(appFolder + LibraryFileName));
     const QString category = p.values.value(QStringLiteral("--category"));
@@ -307,6 +307,25 @@ int list(const Streams& s, const QString& appFolder, const Parsed& p)
     return Ran;
 }
 
+// Why the library file cannot be used, or "" when it can. Opening an empty file for writing would
+// turn it into a new, empty library beside the user's picture folders.
+QString unusableLibrary(const QString& path)
+{
+    const store::LibraryFileCheck check = store::inspectLibraryFile(path);
+    switch (check.state) {
+    case store::LibraryFileState::Empty:
+        return QStringLiteral("the library file %1 is empty (0 bytes); it is left as it is. "
+                              "Start Lumio to make a new library there, or give --library FOLDER")
+            .arg(path);
+    case store::LibraryFileState::Damaged:
+        return QStringLiteral("the library file %1 is damaged (%2); it is left as it is").arg(path, check.reason);
+    case store::LibraryFileState::Missing:
+    case store::LibraryFileState::Usable:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 QString findLibrary(const QString& given, const QString& executableDir, QString* why)
@@ -356,15 +375,26 @@ int run(const QStringList& arguments, const QString& executableDir, const Stream
     const QString appFolder = findLibrary(p.values.value(QStringLiteral("--library")), executableDir, &why);
     if (appFolder.isEmpty())
         return fail(streams, why);
+    if (const QString problem = unusableLibrary(appFolder + LibraryFileName); !problem.isEmpty())
+        return fail(streams, problem, CouldNotRun);
+    int code = Ran;
     if (command == QLatin1String("add"))
-        return add(streams, appFolder, p);
-    if (command == QLatin1String("import"))
-        return import(streams, appFolder, p);
-    if (command == QLatin1String("categories"))
-        return categories(streams, appFolder);
-    if (command == QLatin1String("import-library"))
-        return importLibrary(streams, appFolder, p.operands.mid(1));
-    return list(streams, appFolder, p);
+        code = add(streams, appFolder, p);
+    else if (command == QLatin1String("import"))
+        code = import(streams, appFolder, p);
+    else if (command == QLatin1String("categories"))
+        code = categories(streams, appFolder);
+    else if (command == QLatin1String("import-library"))
+        code = importLibrary(streams, appFolder, p.operands.mid(1));
+    else
+        code = list(streams, appFolder, p);
+    // Damage past what the first look covered: the listings pass over what they cannot read, so
+    // what was printed may lack rows.
+    if (store::damageSeen())
+        return fail(streams, QStringLiteral("the library %1 is damaged; what was read may be incomplete")
+                                 .arg(appFolder + LibraryFileName),
+                    CouldNotRun);
+    return code;
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 // lumio-cli: adding, importing and listing pictures of the library from a terminal.
 
 #include "cli/CliCommands.h"
+#include "common/store/Library.h"
 
 #include <QCoreApplication>
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything uses SQLite: a listing that comes upon a damaged page only logs it.
+    store::watchForDamage();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumio-cli"));
     cli::Streams streams;

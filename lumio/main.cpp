@@ -1,5 +1,6 @@
 // Lumio: the panel program.
 
+#include "common/ui/MessageBox.h"
 #include "common/ui/Skin.h"
 #include "lumio/adding/Adding.h"
 #include "lumio/adding/OldLibraryTakeIn.h"
@@ -118,12 +119,17 @@ int main(int argc, char** argv)
             lumio::raiseWindow(panel);
         }
     };
+    windows.libraryProblem = [](const QString& question) {
+        return lumio::messages::choose(nullptr, question, lumio::NewLibraryText, lumio::QuitText);
+    };
     lumio::setBeforeExit([&] { tray.removeTrayIcon(); });
 
     switch (lumio::runEntryProcedure(options, windows)) {
     case lumio::EntryResult::AlreadyRunning:
     case lumio::EntryResult::SingleWindow:
         return 0;
+    case lumio::EntryResult::LibraryUnusable:
+        return 1;
     case lumio::EntryResult::Running:
         break;
     }

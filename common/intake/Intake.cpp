@@ -5,6 +5,7 @@
 #include "common/log/Log.h"
 #include "common/store/Library.h"
 #include "common/store/Positions.h"
+#include "common/store/StoredText.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -374,7 +375,8 @@ QString safeFileName(const QString& name)
         safe.remove(0, 1);
     if (safe.trimmed().isEmpty())
         safe = QStringLiteral("picture") + safe;
-    return safe;
+    // Room is left for the "-2" … that freeFileName may add.
+    return store::capFileName(safe, store::MaxFileNameBytes - 8);
 }
 
 QString freeFileName(const QString& pictureDir, const QString& thumbnailDir, const QString& name,

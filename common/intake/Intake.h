@@ -95,7 +95,8 @@ QString Q_nameOfEntry(const QString& fileName);
 QString Q_name2(const QString& path);
 
 // A file name that can be stored: no folder separators, no control characters, not empty nor
-// only dots. Other characters (blanks, quotes, CJK) are kept.
+// only dots, short enough for the file system with a "-N" added. Other characters (blanks,
+// quotes, CJK) are kept.
 QString safeFileName(const QString& name);
 // A name free in both month folders and among `taken` (names already in the library's rows or
 // reserved by this run): the name itself, else "base-2.ext", "base-3.ext", ...

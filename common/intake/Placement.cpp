@@ -3,6 +3,7 @@
 #include "common/log/Log.h"
 #include "common/store/LibraryPaths.h"
 #include "common/store/Positions.h"
+#include "common/store/StoredText.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,7 +215,7 @@ AddResult PlacementBatch::place(int i, const PreparedPicture& picture, const QSt
     try {
         SQLite::Statement ins(m_db, "INSERT INTO TX(FL,SM,XH,XHY,BCBZ,LJ,YTLJ) VALUES(?,?,?,?,1,?,?)");
         ins.bind(1, category.toStdString());
-        ins.bind(2, description.toStdString());
+        ins.bind(2, store::capStoredText(description, "description").toStdString());
         ins.bind(3, order);
         ins.bind(4, static_cast<int64_t>(store::positionBlock(order)));
         ins.bind(5, QStringLiteral("mFACE\\%1\\%2").arg(m_month, name).toStdString());

@@ -4,6 +4,8 @@
 #include "common/store/Library.h"
 #include "common/store/Positions.h"
 #include "common/store/LibraryPaths.h"
+#include "common/store/SearchIndex.h"
+#include "common/store/StoredText.h"
 
 #include <QSet>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -15,6 +17,23 @@ namespace store {
 namespace {
 
 std::string u8(const QString& s) { return s.toStdString(); }
+
+// The row as it may be stored: its description (also the series name) and its file name cut to
+// the limits. The web address stays whole: it is where the picture is fetched from.
+net::FeedRow withinLimits(const net::FeedRow& offered)
+{
+    net::FeedRow row = offered;
+    row.description = capStoredText(offered.description, "feed item description");
+    const qsizetype slash = offered.picture.indexOf(QLatin1Char('/'));
+    const QString name = offered.picture.mid(slash + 1);
+    const QString fitting = capFileName(name);
+    if (fitting != name) {
+        row.picture = offered.picture.left(slash + 1) + fitting;
+        row.LJ = QStringLiteral("mFACE\\") + QString(row.picture).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        row.YTLJ = row.LJ.mid(1);
+    }
+    return row;
+}
 
 } // namespace
 
@@ -137,6 +156,8 @@ bool FeedImporter::commit()
     m_inTransaction = false;
     try {
         insertPending();
+        // The pages' descriptions go into the search index with them.
+        catchUpSearchIndex(m_db);
         m_db.exec("COMMIT");
         return true;
     } catch (const std::exception& e) {
@@ -154,8 +175,9 @@ bool FeedImporter::commit()
     }
 }
 
-std::optional<FeedImporter::Pending> FeedImporter::prepareRow(const net::FeedRow& row)
+std::optional<FeedImporter::Pending> FeedImporter::prepareRow(const net::FeedRow& offered)
 {
+    const net::FeedRow row = withinLimits(offered);
     bool numeric = false;
     const long long pictureId = row.pictureId.trimmed().toLongLong(&numeric);
     // A bad id, or a picture path that is not the store's month/name (or that would lead out of

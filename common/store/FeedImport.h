@@ -88,7 +88,7 @@ private:
     };
     // The row's positions, or nothing when it is refused or already there (in the library or
     // among the rows waiting). Counts the positions on.
-    std::optional<Pending> prepareRow(const net::FeedRow& row);
+    std::optional<Pending> prepareRow(const net::FeedRow& offered);
     // Adds what of the page may go in to the rows waiting; returns how many.
     int preparePage(const std::vector<net::FeedRow>& rows, const std::function<void(int)>& itemDone);
     // Inserts the rows waiting.

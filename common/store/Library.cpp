@@ -3,14 +3,18 @@
 #include "common/log/Log.h"
 #include "common/store/Positions.h"
 #include "common/store/SearchIndex.h"
+#include "common/store/StoredText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -159,32 +163,92 @@ void createSchema(SQLite::Database& db)
 
 namespace {
 
-bool openConnection(const QString& path)
+bool g_readOnly = false;
+
+// A file of 0 bytes; what a committed transaction wrote may still sit in the log beside it.
+bool isEmptyFile(const QString& path)
 {
-    if (g_db && g_path == path)
+    const QFileInfo info(path);
+    return info.exists() && info.size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+}
+
+// A connection that only reads the file. A WAL file is read with a shared-memory file beside it;
+// where that cannot be made (a folder the user may not write) and no log is there, nobody can be
+// writing the file, and SQLite reads it as unchanging.
+std::unique_ptr<SQLite::Database> openReadOnly(const QString& path)
+{
+    try {
+        auto db = std::make_unique<SQLite::Database>(u8(path), SQLite::OPEN_READONLY, BusyTimeoutMs);
+        db->execAndGet("SELECT COUNT(*) FROM sqlite_master");
+        return db;
+    } catch (const SQLite::Exception& e) {
+        const int primary = e.getErrorCode() & 0xff;
+        if ((primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) ||
+            QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+            throw;
+    }
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setQuery(QStringLiteral("immutable=1"));
+    return std::make_unique<SQLite::Database>(uri.toEncoded().toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_URI,
+                                              BusyTimeoutMs);
+}
+long long g_changesAtStart = 0; // the connection's changes when the outermost scope began
+
+// A read-only scope on a file older than this code: it is upgraded when it may be written, since
+// the listings rely on the current schema; otherwise it is read as it is.
+bool needsUpgrade(const QString& path)
+{
+    try {
+        return openReadOnly(path)->execAndGet("PRAGMA user_version").getInt() < SchemaVersion &&
+               QFileInfo(path).isWritable();
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "library" << path << "cannot be read:" << e.what();
+        return false;
+    }
+}
+
+bool openConnection(const QString& path, Access access)
+{
+    if (g_db && g_path == path && (access == Access::ReadOnly || !g_readOnly))
         return true;
     if (g_db && g_openScopes > 0) {
         qCWarning(lcStore) << "library" << path << "not opened: an operation on" << g_path << "is still running";
         return false;
     }
     shutdownLibrary();
+    // SQLite takes an empty file for a new database and would write a schema into it: a library
+    // emptied by accident would then pass for a new one. Only the start of Lumio, after asking,
+    // makes a new library there.
+    if (isEmptyFile(path)) {
+        qCWarning(lcStore) << "library" << path << "not opened: the file is empty";
+        return false;
+    }
+    const bool readOnly = access == Access::ReadOnly && !needsUpgrade(path);
     try {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        auto db = std::make_unique<SQLite::Database>(u8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                                     BusyTimeoutMs);
-        // SQLite answers with the mode it is in; a file system without shared memory keeps the
-        // old journal, which still works but makes the other programs wait for whole writes.
-        const std::string mode = db->execAndGet("PRAGMA journal_mode=WAL").getString();
-        if (QString::fromStdString(mode).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-            qCWarning(lcStore) << "library" << path << "stays in journal mode" << mode.c_str() << "instead of WAL";
+        if (!readOnly)
+            QDir().mkpath(QFileInfo(path).absolutePath());
+        auto db = readOnly ? openReadOnly(path)
+                           : std::make_unique<SQLite::Database>(u8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                                BusyTimeoutMs);
+        if (!readOnly) {
+            // SQLite answers with the mode it is in; a file system without shared memory keeps the
+            // old journal, which still works but makes the other programs wait for whole writes.
+            const std::string mode = db->execAndGet("PRAGMA journal_mode=WAL").getString();
+            if (QString::fromStdString(mode).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+                qCWarning(lcStore) << "library" << path << "stays in journal mode" << mode.c_str() << "instead of WAL";
+        }
         db->exec("PRAGMA foreign_keys=OFF");
         // Plans never depend on bound values: a statement binding a category's name would
         // otherwise be prepared again at every new name, to see whether the series category's
         // partial indexes could serve it (statements about series rows spell its name instead).
         sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
-        createSchema(*db);
+        if (readOnly)
+            registerPositionFunctions(*db);
+        else
+            createSchema(*db);
         g_db = std::move(db);
         g_path = path;
+        g_readOnly = readOnly;
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "cannot open the library" << path << ":" << e.what();
@@ -196,26 +260,31 @@ bool openConnection(const QString& path)
 
 // The end of one operation. A transaction still open here was begun and never finished (a raw
 // BEGIN, or an error path that skipped its ROLLBACK); kept open, it would lock Reaplet and Snaplet
-// out of the file for as long as this process runs.
+// out of the file for as long as this process runs. An operation that wrote leaves the search
+// index's queue to be worked off here, in a transaction of its own.
 void endOperation()
 {
-    if (!g_db || sqlite3_get_autocommit(g_db->getHandle()) != 0)
+    if (!g_db)
         return;
-    qCWarning(lcStore) << "an operation left a transaction open on" << g_path << "; rolling it back";
-    try {
-        g_db->exec("ROLLBACK");
-    } catch (const std::exception& e) {
-        qCWarning(lcStore) << "rolling back the left-over transaction failed:" << e.what();
+    if (sqlite3_get_autocommit(g_db->getHandle()) == 0) {
+        qCWarning(lcStore) << "an operation left a transaction open on" << g_path << "; rolling it back";
+        try {
+            g_db->exec("ROLLBACK");
+        } catch (const std::exception& e) {
+            qCWarning(lcStore) << "rolling back the left-over transaction failed:" << e.what();
+        }
     }
+    if (!g_readOnly && sqlite3_total_changes64(g_db->getHandle()) != g_changesAtStart)
+        catchUpSearchIndex(*g_db);
 }
 
 } // namespace
 
-LibraryScope::LibraryScope(const QString& path)
-    : m_open(openConnection(path))
+LibraryScope::LibraryScope(const QString& path, Access access)
+    : m_open(openConnection(path, access))
 {
-    if (m_open)
-        ++g_openScopes;
+    if (m_open && g_openScopes++ == 0)
+        g_changesAtStart = sqlite3_total_changes64(g_db->getHandle());
 }
 
 LibraryScope::~LibraryScope()
@@ -282,6 +351,68 @@ void shutdownLibrary()
     dropKeptStatements();
     g_db.reset();
     g_path.clear();
+    g_readOnly = false;
+}
+
+namespace {
+
+std::atomic<bool> g_damageSeen{false};
+
+void noteSqliteLog(void*, int code, const char* message)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        g_damageSeen = true;
+        qCDebug(lcStore) << "SQLite reports a damaged file:" << message;
+    }
+}
+
+} // namespace
+
+bool watchForDamage() { return sqlite3_config(SQLITE_CONFIG_LOG, &noteSqliteLog, nullptr) == SQLITE_OK; }
+
+bool damageSeen() { return g_damageSeen; }
+
+LibraryFileCheck inspectLibraryFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {LibraryFileState::Missing, {}};
+    if (isEmptyFile(path))
+        return {LibraryFileState::Empty, {}};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {LibraryFileState::Damaged, QStringLiteral("the file cannot be read: %1").arg(file.errorString())};
+    static const QByteArray header("SQLite format 3\0", 16);
+    if (info.size() > 0 && file.read(header.size()) != header)
+        return {LibraryFileState::Damaged, QStringLiteral("the file is not a library file")};
+    file.close();
+    try {
+        const auto connection = openReadOnly(path);
+        SQLite::Database& db = *connection;
+        QElapsedTimer clock;
+        clock.start();
+        // A large library is checked only as far as the budget goes: a full check of a million
+        // pictures' file takes seconds, and a start must not.
+        sqlite3_progress_handler(
+            db.getHandle(), 1000, [](void* c) { return static_cast<QElapsedTimer*>(c)->elapsed() > DamageCheckBudgetMs ? 1 : 0; },
+            &clock);
+        SQLite::Statement check(db, "PRAGMA quick_check(1)");
+        if (check.executeStep()) {
+            const std::string answer = check.getColumn(0).getString();
+            if (answer != "ok") {
+                // "*** in database main ***" heads the findings; the first finding is enough.
+                const QStringList lines = QString::fromStdString(answer).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                return {LibraryFileState::Damaged, lines.last()};
+            }
+        }
+    } catch (const SQLite::Exception& e) {
+        const int primary = e.getErrorCode() & 0xff;
+        if (primary == SQLITE_INTERRUPT || primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            return {LibraryFileState::Usable, {}};
+        return {LibraryFileState::Damaged, QString::fromUtf8(e.what())};
+    }
+    return {LibraryFileState::Usable, {}};
 }
 
 SQLite::Database& LibraryConnection() { return *g_db; }
@@ -347,12 +478,12 @@ std::vector<PictureRow> readUpdateRows(SQLite::Database& db)
         PictureRow r;
         r.id = optInt(read.getColumn(0));
         r.fl = optText(read.getColumn(1));
-        r.sm = optText(read.getColumn(2));
+        r.sm = capStoredText(optText(read.getColumn(2)), "description of the update file");
         r.xh = optInt(read.getColumn(3));
         r.lj = optText(read.getColumn(4));
         r.ytlj = optText(read.getColumn(5));
         r.sltlj = optText(read.getColumn(6));
-        r.xlmc = optText(read.getColumn(7));
+        r.xlmc = capStoredText(optText(read.getColumn(7)), "series name of the update file");
         r.xlxh = optInt(read.getColumn(8));
         r.bcbz = optInt(read.getColumn(9));
         r.tpid = optInt(read.getColumn(10));

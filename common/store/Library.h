@@ -31,17 +31,26 @@ inline constexpr const char* SeriesRows = "FL='系列'";
 // (TX_FL_SLTLJ) — none of them scans the table. None holds XH, so reordering does not maintain them.
 // 5: positions of ordinary categories are found through their block (XHY, TX_FL_XHY; see
 // Positions.h) instead of an index on XH; the series category keeps one on XH (TX_SERIES_XH).
-constexpr int SchemaVersion = 5;
+// 6: the per-character search index is written by the library code from a queue the triggers
+// fill (TX_SM1_TODO; see SearchIndex.h) instead of by the triggers themselves.
+constexpr int SchemaVersion = 6;
 // Milliseconds a statement waits for another program's write lock before failing.
 constexpr int BusyTimeoutMs = 5000;
 
-// One operation on the library at path: opens (or reuses) the process's connection, creating the
-// file and its tables when missing. While any scope is open, the connection is never switched to
-// another file, so a scope for a second path stays closed instead of pulling the first one's
-// connection from under it.
+// What an operation does with the library.
+enum class Access {
+    ReadWrite, // creates the file and its tables when missing, upgrades an older one
+    ReadOnly,  // an existing file only, never written (a library the user may not write is still read)
+};
+
+// One operation on the library at path: opens (or reuses) the process's connection; an empty
+// (0-byte) file stays closed, as a library file gone wrong rather than a new one. While any
+// scope is open, the connection is never switched to another file, so a scope for a second path
+// stays closed instead of pulling the first one's connection from under it. A read-write scope
+// after read-only ones reopens the connection once no scope is open.
 class LibraryScope {
 public:
-    explicit LibraryScope(const QString& path);
+    explicit LibraryScope(const QString& path, Access access = Access::ReadWrite);
     ~LibraryScope();
     LibraryScope(const LibraryScope&) = delete;
     LibraryScope& operator=(const LibraryScope&) = delete;
@@ -54,6 +63,30 @@ public:
 private:
     bool m_open = false;
 };
+
+// What a library file is before anything opens it for writing.
+enum class LibraryFileState {
+    Missing, // no file: a first start makes one
+    Empty,   // a file of 0 bytes: it holds nothing, and opening it for writing would make it a new library
+    Damaged, // not a library file, or one SQLite finds pages of broken in
+    Usable,
+};
+struct LibraryFileCheck {
+    LibraryFileState state = LibraryFileState::Missing;
+    QString reason; // for Damaged: what was found, for the log and the message
+};
+// Looks at the file without writing it: its size, its header, its schema, and its pages as far as
+// a check of DamageCheckBudgetMs gets (a small library whole, a large one from its start). A file
+// another program holds locked is Usable.
+constexpr int DamageCheckBudgetMs = 40;
+LibraryFileCheck inspectLibraryFile(const QString& path);
+
+// Notes every report of damage SQLite makes from now on in this process, whichever statement
+// came upon it (most listings pass over their failures). Must run before the process's first use
+// of SQLite; false when it came too late.
+bool watchForDamage();
+// Whether SQLite reported a damaged file since watchForDamage.
+bool damageSeen();
 
 // Really close the connection (tests, and before the file is replaced or deleted).
 void shutdownLibrary();

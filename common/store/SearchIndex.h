@@ -7,7 +7,12 @@
 // itself, so an index may return too much but never decides the answer.
 //   TX_SM3: trigrams of SM, for keywords with a run of 3 or more characters.
 //   TX_SM1: SM as one token per character, for shorter runs (trigrams cannot answer them).
-// Triggers on TX keep both in step with every writer of the file, whichever program it is.
+// Triggers on TX keep TX_SM3 in step with every writer of the file, whichever program it is. For
+// TX_SM1 they only queue the change (TX_SM1_TODO: the row, its old or new text): splitting a
+// text into characters in SQL took time growing with the square of its length, so a long
+// description held every writer out of the file. This code works the queue off in linear time at
+// the end of each operation that wrote, and a search also takes the queued rows as candidates, so
+// a change another program made is found before this one has indexed it.
 
 #include "common/store/Listing.h"
 
@@ -21,6 +26,14 @@ namespace store {
 // Creates the two indexes and their triggers where missing, and indexes the rows already in TX
 // when the indexes are new (a library written before they existed).
 void createSearchIndex(SQLite::Database& db);
+
+// Writes the queued changes into TX_SM1 and empties the queue, in the caller's transaction or,
+// outside one, in its own (given up at once, and left for the next time, when another program is
+// writing). Logs and swallows a failure: the queue stays, and searches still find its rows.
+void catchUpSearchIndex(SQLite::Database& db);
+
+// SM as TX_SM1 holds it: its characters (as SQLite counts them) with a blank between each two.
+std::string spacedCharacters(const std::string& text);
 
 struct SearchResult {
     long long total = 0;           // all matching rows

@@ -3,6 +3,8 @@
 #include "common/controls/WindowPosition.h"
 #include "common/ui/DialogPlacement.h"
 
+#include <QPushButton>
+
 namespace lumio::messages {
 
 namespace {
@@ -36,6 +38,19 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& text, const
                                      QMessageBox::StandardButtons buttons)
 {
     return show(parent, {QMessageBox::Question, caption, text, buttons});
+}
+
+bool choose(QWidget* parent, const QString& text, const QString& accept, const QString& reject, const QString& caption)
+{
+    if (handler())
+        return handler()({QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(accept, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(reject, QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void setHandler(Handler newHandler)

@@ -25,6 +25,11 @@ void information(QWidget* parent, const QString& text, const QString& caption = 
 QMessageBox::StandardButton question(QWidget* parent, const QString& text, const QString& caption = DefaultCaption,
                                      QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
 
+// Asks a question answered with two buttons of its own: `accept` (the default) or `reject` (also
+// Escape and the close button). True when `accept` was chosen; a handler answers Yes for it.
+bool choose(QWidget* parent, const QString& text, const QString& accept, const QString& reject,
+            const QString& caption = DefaultCaption);
+
 // Tests answer the boxes here instead of on screen: every request goes to the handler, whose
 // return value is the button chosen. An empty handler restores the real boxes.
 using Handler = std::function<QMessageBox::StandardButton(const Request&)>;

@@ -2,6 +2,7 @@
 
 #include "common/log/Log.h"
 #include "common/store/Library.h"
+#include "common/store/StoredText.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -162,8 +163,9 @@ DialogStep confirmLocate(SQLite::Database& db, const ItemRef& item, const QStrin
     return {LocateFailedText, false, false};
 }
 
-DialogStep Q_XGSM(SQLite::Database& db, const std::vector<ItemRef>& items, const QString& text)
+DialogStep Q_XGSM(SQLite::Database& db, const std::vector<ItemRef>& items, const QString& typed)
 {
+    const QString text = store::capStoredText(typed, "description");
     try {
         auto tx = begin(db);
         std::vector<long long> pictures;

@@ -59,6 +59,14 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
     p.AppFolder = computeAppFolder(options.executableDir, options.userDataDir);
     p.LibraryPath = p.AppFolder + QStringLiteral("dat.db");
     p.SettingsPath = p.AppFolder + QStringLiteral("sys.ini");
+    // An empty or damaged file is the user's library gone wrong, not a new one: nothing is made
+    // in its place unless the user asks for it.
+    if (const auto problem = libraryProblem(p.AppFolder)) {
+        const bool wanted = problem->question.isEmpty() ||
+                            (windows.libraryProblem && windows.libraryProblem(problem->question));
+        if (!wanted || !setAsideLibraryFile(p.LibraryPath, problem->damaged, QDateTime::currentDateTime()))
+            return EntryResult::LibraryUnusable;
+    }
     // A failed first start goes on with an empty library, as with any unreadable one; the next
     // start finds it empty and fills it again.
     if (needsFirstStart(p.AppFolder) && !installDefaultLibrary(p.AppFolder))

@@ -34,6 +34,8 @@ struct EntryWindows {
     std::function<void()> loadTrayWindow;              // hidden owner of the tray icon and its timers
     std::function<void()> addTrayIcon;                 // the icon from Images/tb.ico
     std::function<void(bool show)> loadPanel;          // the panel, shown at once only when standalone
+    // Asks whether to start a new library in place of an unusable file; true to start one.
+    std::function<bool(const QString& question)> libraryProblem;
 };
 
 // How the entry procedure ended.
@@ -41,6 +43,7 @@ enum class EntryResult {
     Running,          // the normal start completed: the event loop should run
     SingleWindow,     // one of the single-window modes was opened
     AlreadyRunning,   // a second normal start: it did its library upkeep and must end now
+    LibraryUnusable,  // the library file is empty or damaged and no new one was wanted (or made)
 };
 
 struct EntryOptions {

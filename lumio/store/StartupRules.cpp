@@ -1,10 +1,14 @@
 #include "lumio/store/StartupRules.h"
 
+#include "common/log/Log.h"
 #include "common/net/NewsFile.h"
 #include "common/store/AppFolder.h"
+#include "common/store/Library.h"
 #include "common/store/Settings.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 namespace lumio {
@@ -72,6 +76,59 @@ bool recordVersionIfEmpty(const QString& versionText)
     if (!store::IniRead(QStringLiteral("UPDATE"), QStringLiteral("VER")).isEmpty())
         return false;
     store::IniWrite(QStringLiteral("UPDATE"), QStringLiteral("VER"), versionText);
+    return true;
+}
+
+namespace {
+
+bool holdsPictures(const QString& folder)
+{
+    return QDirIterator(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext();
+}
+
+} // namespace
+
+std::optional<LibraryProblem> libraryProblem(const QString& appFolder)
+{
+    const QString path = appFolder + QStringLiteral("dat.db");
+    const store::LibraryFileCheck check = store::inspectLibraryFile(path);
+    switch (check.state) {
+    case store::LibraryFileState::Empty:
+        if (!holdsPictures(appFolder + QStringLiteral("FACE")) && !holdsPictures(appFolder + QStringLiteral("mFACE")))
+            return LibraryProblem{false, {}};
+        qCWarning(lcStore) << "library file" << path << "is empty beside picture folders";
+        return LibraryProblem{false, QStringLiteral("表情库文件是空的：\n%1\n\n图片文件夹保持原样。要新建一个表情库吗？")
+                                         .arg(QDir::toNativeSeparators(path))};
+    case store::LibraryFileState::Damaged:
+        qCWarning(lcStore) << "library file" << path << "is damaged:" << check.reason;
+        return LibraryProblem{true, QStringLiteral("表情库文件已损坏，无法读取：\n%1\n\n新建表情库时，损坏的文件改名保留，"
+                                                   "图片文件夹保持原样。要新建一个表情库吗？")
+                                        .arg(QDir::toNativeSeparators(path))};
+    case store::LibraryFileState::Missing:
+    case store::LibraryFileState::Usable:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool setAsideLibraryFile(const QString& libraryPath, bool damaged, const QDateTime& now)
+{
+    store::shutdownLibrary();
+    if (!damaged) {
+        QFile::remove(libraryPath + QStringLiteral("-wal"));
+        QFile::remove(libraryPath + QStringLiteral("-shm"));
+        return QFile::remove(libraryPath);
+    }
+    const QString kept = libraryPath + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    if (!QFile::rename(libraryPath, kept)) {
+        qCWarning(lcStore) << "damaged library file" << libraryPath << "could not be moved to" << kept;
+        return false;
+    }
+    for (const QString suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(libraryPath + suffix) && !QFile::rename(libraryPath + suffix, kept + suffix))
+            QFile::remove(libraryPath + suffix);
+    }
+    qCInfo(lcStore) << "damaged library file kept as" << kept;
     return true;
 }
 

@@ -3,12 +3,14 @@
 // read at start, the version record.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace lumio {
 
@@ -59,6 +61,25 @@ extern const QString BuiltInExcludedTitles;
 
 // Reads section [set] of the settings file in start-up order.
 AppSettings loadAppSettings();
+
+// What the start says of a library file that is there but cannot be used: an empty file (0 bytes)
+// or a damaged one. Nothing for a usable or missing file.
+struct LibraryProblem {
+    bool damaged = false;
+    // The question to the user, with the file's path; empty for an empty file beside picture
+    // folders without pictures (a first start killed before it wrote anything), which is made
+    // anew without asking: nothing can be lost there.
+    QString question;
+};
+std::optional<LibraryProblem> libraryProblem(const QString& appFolder);
+// The buttons of that question.
+inline const QString NewLibraryText = QStringLiteral("新建表情库");
+inline const QString QuitText = QStringLiteral("退出");
+
+// Makes room for a new library: an empty file is removed, a damaged one (with its log) is kept
+// under "dat.db.damaged-" + the time. The picture folders stay as they are. False when the file
+// could not be moved.
+bool setAsideLibraryFile(const QString& libraryPath, bool damaged, const QDateTime& now);
 
 // This build's version as [UPDATE] VER keeps it (net::versionRecordText).
 QString programVersionRecord();

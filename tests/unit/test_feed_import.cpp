@@ -98,6 +98,22 @@ private slots:
                            "http://site.test/BiaoQin/UploadFiles_1237/200903/ok.gif"}
             << 7;
         QTest::newRow("a picture id that is not a number") << "1x:22:a:/p/200903/n.gif" << QStringList{} << 1;
+        // What comes from outside is cut to what the library keeps: 1,000 characters of a
+        // description (and series name), 255 bytes of a file name with its extension; the web
+        // address stays whole.
+        const QString longText = QString(1200, QChar(0x7B11));
+        const QString longName = QString(300, QLatin1Char('n'));
+        QTest::newRow("long description and file name are cut")
+            << "16:22:" + longText + ":/p/200903/" + longName + ".gif"
+            << QStringList{"问候|" + longText.left(1000) + "|1||0|16|mFACE\\200903\\" + longName.left(251) +
+                           ".gif|FACE\\200903\\" + longName.left(251) + ".gif|http://site.test/BiaoQin/UploadFiles_1237/200903/" +
+                           longName + ".gif"}
+            << 0;
+        QTest::newRow("long series name is cut")
+            << "17:60:" + longText + ":/p/200903/s.gif"
+            << QStringList{"系列|" + longText.left(1000) + "|1|" + longText.left(1000) + "|2|17|mFACE\\200903\\s.gif|"
+                           "FACE\\200903\\s.gif|http://site.test/BiaoQin/UploadFiles_1237/200903/s.gif"}
+            << 0;
         QTest::newRow("the same picture twice in one page goes in once")
             << "14:22:a:/p/200903/t.gif<->15:22:a:/p/200903/t.gif"
             << QStringList{"问候|a|1||0|14|mFACE\\200903\\t.gif|FACE\\200903\\t.gif|"

@@ -211,6 +211,9 @@ private slots:
         QTest::newRow("dots only") << ".." << "picture";
         QTest::newRow("hidden") << ".x.gif" << "x.gif";
         QTest::newRow("control") << QString("a\nb.gif") << "a_b.gif";
+        // Cut by whole characters, keeping the extension, with room left for a "-2".
+        QTest::newRow("long Latin") << QString(300, 'a') + ".gif" << QString(243, 'a') + ".gif";
+        QTest::newRow("long Chinese") << QString(100, QChar(0x7B11)) + ".gif" << QString(81, QChar(0x7B11)) + ".gif";
     }
     void safeNames()
     {

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using ordering_fixture::rows;
 
 class TestLumioCli : public QObject {
@@ -24,12 +26,17 @@ class TestLumioCli : public QObject {
         QString out;
         QString err;
     };
-    Run cli(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    // `wrapper`: a command that runs lumio-cli (with its arguments before LUMIO_CLI's).
+    Run cli(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+            const QStringList& wrapper = {})
     {
         store::shutdownLibrary(); // the child writes the file; this process reads it afresh after
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(LUMIO_CLI, arguments);
+        if (wrapper.isEmpty())
+            p.start(LUMIO_CLI, arguments);
+        else
+            p.start(wrapper.first(), wrapper.mid(1) + QStringList{LUMIO_CLI} + arguments);
         if (!p.waitForFinished(60000))
             qFatal("lumio-cli did not finish");
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -176,6 +183,84 @@ private slots:
         QVERIFY2(r.err.startsWith("lumio-cli: ") && r.err.contains(reason), qPrintable(r.err));
         QCOMPARE(r.out, QString());
         QCOMPARE(libraryRows(), before);
+    }
+
+    // A library the user may read but not write is listed all the same.
+    void readOnlyLibraryIsListed()
+    {
+        QStringList asNobody;
+        if (::geteuid() == 0) {
+            // Root writes anything: the child runs as nobody, who may only read the library.
+            asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+            for (QString dir = m_app; dir.size() > 1; dir = QFileInfo(dir + "/..").canonicalFilePath())
+                QFile::setPermissions(dir, QFile::permissions(dir) | QFile::ExeOther | QFile::ReadOther);
+        }
+        QFile::setPermissions(m_app + "dat.db", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(m_app, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::ExeOther);
+        const auto run = [&](const QStringList& arguments) {
+            return cli(withLibrary(arguments), QProcessEnvironment::systemEnvironment(), asNobody);
+        };
+        Run r = run({"categories"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("系列\n开心\n空\n"));
+        r = run({"list", "--search", "a"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.count('\n'), 2);
+        r = run({"list", "--category", "开心"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("1\t开心\t1\tk1\t"));
+        QFile::setPermissions(m_app, QFile::permissions(m_app) | QFile::WriteOwner);
+        QFile::setPermissions(m_app + "dat.db", QFile::permissions(m_app + "dat.db") | QFile::WriteOwner);
+    }
+
+    // An empty or damaged library file is never taken for a new one, nor written: every command
+    // refuses it with the reason.
+    void unusableLibraryFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << "empty" << "is empty";
+        QTest::newRow("bad header") << "header" << "is damaged";
+        QTest::newRow("corrupt page") << "page" << "is damaged";
+    }
+    void unusableLibraryFileIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        const QString path = m_app + "dat.db";
+        long long page = 0;
+        int pageSize = 0;
+        {
+            const store::LibraryScope library(path);
+            page = store::LibraryConnection().execAndGet("SELECT rootpage FROM sqlite_master WHERE name='TX'").getInt64();
+            pageSize = store::LibraryConnection().execAndGet("PRAGMA page_size").getInt();
+            store::LibraryConnection().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        store::shutdownLibrary();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (damage == "empty") {
+            QVERIFY(file.resize(0));
+        } else if (damage == "header") {
+            file.write("this is no library file");
+        } else {
+            file.seek((page - 1) * pageSize);
+            file.write(QByteArray(pageSize, '\xA5'));
+        }
+        file.close();
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        put("x.gif");
+        for (const QStringList& command : {QStringList{"categories"}, QStringList{"list"}, QStringList{"list", "--search", "k"},
+                                           QStringList{"add", m_src + "x.gif", "--category", "开心"}}) {
+            const Run r = cli(withLibrary(command));
+            QVERIFY2(r.code == 2, qPrintable(command.join(' ') + ": " + QString::number(r.code) + " " + r.err));
+            QVERIFY2(r.err.contains("lumio-cli: the library file " + path + " " + reason), qPrintable(r.err));
+            QCOMPARE(r.out, QString());
+        }
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
     }
 
     void findsTheLibraryAsTheProgramsDo()

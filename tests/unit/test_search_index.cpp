@@ -123,9 +123,19 @@ private slots:
         shutdownLibrary();
     }
 
+    // The rows' texts wait in the queue until the operation that wrote them ends; searched from
+    // there and from the index, the answer is the same.
+    void catchUp()
+    {
+        catchUpSearchIndex(LibraryConnection());
+        QCOMPARE(LibraryConnection().execAndGet("SELECT COUNT(*) FROM TX_SM1_TODO").getInt(), 0);
+    }
+
     void answersLikeAPlainScan()
     {
         generate(4000, 7);
+        compareAll(11);
+        catchUp();
         compareAll(11);
 
         // Pages are slices of the same order.
@@ -139,6 +149,7 @@ private slots:
     void followsChangesOfTheLibrary()
     {
         generate(1500, 3);
+        catchUp();
         auto& db = LibraryConnection();
         db.exec("UPDATE TX SET SM = SM || '猫狗' WHERE ID % 3 = 0");
         db.exec("UPDATE TX SET SM = NULL WHERE ID % 7 = 0");
@@ -148,6 +159,59 @@ private slots:
         generate(300, 4);
         compareAll(5);
         QCOMPARE(searched("新的描述"), likeScan("新的描述"));
+        catchUp();
+        compareAll(5);
+    }
+
+    // Another program's changes are queued by the file's triggers; this one finds them before it
+    // has indexed them, and indexes them at the end of its next operation that writes.
+    void findsWhatAnotherProgramWrote()
+    {
+        generate(500, 8);
+        m_library.reset();
+        {
+            SQLite::Database other(m_path.toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("INSERT INTO TX(FL,SM,XH) VALUES('开心','别处写的',1),('开心','别处',2)");
+            other.exec("UPDATE TX SET SM='改过' WHERE ID % 4 = 0");
+            other.exec("DELETE FROM TX WHERE ID % 6 = 0");
+        }
+        m_library.emplace(m_path, Access::ReadOnly);
+        for (const QString k : {"别处", "处", "改", "过", "笑"})
+            QCOMPARE(searched(k), likeScan(k));
+        m_library.reset();
+        {
+            const LibraryScope write(m_path);
+            LibraryConnection().exec("UPDATE TX SET SM='本程序' WHERE ID=1");
+        }
+        m_library.emplace(m_path);
+        QCOMPARE(LibraryConnection().execAndGet("SELECT COUNT(*) FROM TX_SM1_TODO").getInt(), 0);
+        compareAll(9);
+    }
+
+    // The characters of a text as TX_SM1 holds them, as SQLite's own functions split it.
+    void spacesCharactersAsSqliteCountsThem()
+    {
+        for (const std::string text : {std::string(""), std::string("a"), std::string("笑 a😀é"),
+                                       std::string("ab\x80" "c"), std::string("\xe4\xb8x")}) {
+            SQLite::Statement q(LibraryConnection(),
+                                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i < length(?1)) "
+                                "SELECT COALESCE(group_concat(substr(?1, i, 1), ' '), '') FROM c WHERE length(?1) > 0");
+            q.bind(1, text);
+            QVERIFY(q.executeStep());
+            QCOMPARE(spacedCharacters(text), q.getColumn(0).getString());
+        }
+    }
+
+    // A long text costs its length once: found by a run at its very end.
+    void longDescriptionIsFound()
+    {
+        const std::string text = QString(50000, QChar(0x732B)).toStdString() + "尾巴";
+        SQLite::Statement q(LibraryConnection(), "INSERT INTO TX(FL,SM,XH) VALUES('开心',?,1)");
+        q.bind(1, text);
+        q.exec();
+        catchUp();
+        QCOMPARE(searched("尾").size(), 1);
+        QCOMPARE(searched("猫尾巴").size(), 1);
     }
 
     void indexesRowsOfAnOlderFile()
@@ -166,6 +230,33 @@ private slots:
         QCOMPARE(LibraryConnection().execAndGet("PRAGMA user_version").getInt(), SchemaVersion);
         QCOMPARE(searched("笑").size(), 2);
         QCOMPARE(searched("哈大笑").size(), 1);
+    }
+
+    // A file whose triggers wrote the per-character index themselves keeps its index, and from
+    // then on queues its changes.
+    void queuesChangesOfAFileIndexedByItsTriggers()
+    {
+        LibraryConnection().exec("INSERT INTO TX(FL,SM,XH) VALUES('开心','笑脸',1)");
+        m_library.reset();
+        shutdownLibrary();
+        {
+            SQLite::Database old(m_path.toStdString(), SQLite::OPEN_READWRITE);
+            old.exec("DROP TABLE TX_SM1_TODO; DROP TRIGGER TX_SM_AI; PRAGMA user_version = 5;"
+                     "CREATE TRIGGER TX_SM_AI AFTER INSERT ON TX WHEN new.SM IS NOT NULL BEGIN "
+                     "INSERT INTO TX_SM3(rowid, SM) VALUES(new.ID, new.SM); "
+                     "INSERT INTO TX_SM1(rowid, SM) VALUES(new.ID, new.SM); END;");
+        }
+        m_library.emplace(m_path);
+        QCOMPARE(LibraryConnection().execAndGet("PRAGMA user_version").getInt(), SchemaVersion);
+        QVERIFY(QString::fromStdString(LibraryConnection()
+                                           .execAndGet("SELECT sql FROM sqlite_master WHERE name='TX_SM_AI'")
+                                           .getString())
+                    .contains("TX_SM1_TODO"));
+        LibraryConnection().exec("INSERT INTO TX(FL,SM,XH) VALUES('开心','哭脸',2)");
+        QCOMPARE(searched("脸").size(), 2);
+        catchUp();
+        QCOMPARE(searched("脸").size(), 2);
+        QCOMPARE(searched("笑").size(), 1);
     }
 
     void keywordThatBreaksNothing()

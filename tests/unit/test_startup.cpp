@@ -31,9 +31,14 @@ long long scalar(const char* sql)
 // Records which windows the entry procedure opened, in order.
 struct WindowLog {
     QStringList opened;
+    bool startNewLibrary = false; // the answer to the question about an unusable library file
     EntryWindows windows()
     {
         EntryWindows w;
+        w.libraryProblem = [this](const QString& question) {
+            opened << "library question: " + question;
+            return startNewLibrary;
+        };
         w.settingsWindow = [this] { opened << "settings"; };
         w.uploadWindow = [this] { opened << "upload"; };
         w.addWindow = [this](const QString& path) { opened << "add " + path; };
@@ -325,23 +330,83 @@ private slots:
         QVERIFY(interrupted > 0);
     }
 
-    // A library that cannot be read is the user's: a start never fills it or writes over it.
-    void unreadableLibraryIsLeftAlone()
+    // An empty or damaged library file is the user's library gone wrong: the start asks before
+    // anything, ends without touching it when the user declines, and otherwise keeps a damaged
+    // file aside and makes a new library beside the picture folders. An empty file beside no
+    // pictures is what a first start killed at once leaves, and is filled without asking.
+    void unusableLibraryIsLeftAloneUnlessANewOneIsWanted_data()
     {
-        const QString user = m_dir.path() + "/damaged";
-        QVERIFY(QDir().mkpath(user));
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("withPictures");
+        QTest::addColumn<QString>("question"); // empty: no question
         const QByteArray junk = QByteArray("not a library, but the user's file all the same ").repeated(100);
-        QFile f(user + "/dat.db");
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(junk);
-        f.close();
+        QTest::newRow("damaged") << junk << true << "表情库文件已损坏";
+        QTest::newRow("damaged, no pictures") << junk << false << "表情库文件已损坏";
+        QTest::newRow("empty beside pictures") << QByteArray() << true << "表情库文件是空的";
+        QTest::newRow("empty, no pictures") << QByteArray() << false << QString();
+    }
+    void unusableLibraryIsLeftAloneUnlessANewOneIsWanted()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, withPictures);
+        QFETCH(QString, question);
+        const QString user = m_dir.path() + "/unusable" + QString::number(QRandomGenerator::global()->generate());
+        QVERIFY(QDir().mkpath(user + "/FACE/200901"));
+        QVERIFY(QDir().mkpath(user + "/mFACE/200901"));
+        if (withPictures) {
+            for (const char* sub : {"/FACE/200901/old.gif", "/mFACE/200901/old.gif"}) {
+                QFile picture(user + sub);
+                QVERIFY(picture.open(QIODevice::WriteOnly));
+                picture.write("GIF89a");
+            }
+        }
+        const auto writeLibrary = [&] {
+            QFile f(user + "/dat.db");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        };
+        writeLibrary();
 
-        QVERIFY(!needsFirstStart(user + "/"));
-        WindowLog log;
-        QCOMPARE(runEntryProcedure(optionsFor(user), log.windows()), EntryResult::Running);
+        WindowLog declined;
+        const EntryResult first = runEntryProcedure(optionsFor(user), declined.windows());
+        releaseSingleInstance();
         store::shutdownLibrary();
+        if (question.isEmpty()) {
+            QCOMPARE(first, EntryResult::Running);
+            QVERIFY(!declined.opened.join('\n').contains("library question"));
+            QVERIFY(QFileInfo(user + "/dat.db").size() > 0);
+            return;
+        }
+        QCOMPARE(first, EntryResult::LibraryUnusable);
+        QCOMPARE(declined.opened.size(), 1);
+        QVERIFY2(declined.opened.first().contains(question) &&
+                     declined.opened.first().contains(QDir::toNativeSeparators(user + "/dat.db")),
+                 qPrintable(declined.opened.first()));
+        QFile f(user + "/dat.db");
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), junk);
+        QCOMPARE(f.readAll(), content);
+        f.close();
+        QCOMPARE(QDir(user + "/FACE/200901").entryList(QDir::Files).size(), withPictures ? 1 : 0);
+
+        WindowLog accepted;
+        accepted.startNewLibrary = true;
+        QCOMPARE(runEntryProcedure(optionsFor(user), accepted.windows()), EntryResult::Running);
+        releaseSingleInstance();
+        {
+            const store::LibraryScope library(user + "/dat.db");
+            QVERIFY(library);
+            QCOMPARE(scalar("SELECT COUNT(*) FROM FL"), 29LL);
+        }
+        store::shutdownLibrary();
+        if (withPictures)
+            QVERIFY(QFileInfo::exists(user + "/FACE/200901/old.gif") && QFileInfo::exists(user + "/mFACE/200901/old.gif"));
+        const QStringList kept = QDir(user).entryList({"dat.db.damaged-*"});
+        QCOMPARE(kept.size(), content.isEmpty() ? 0 : 1);
+        if (!content.isEmpty()) {
+            QFile aside(user + "/" + kept.first());
+            QVERIFY(aside.open(QIODevice::ReadOnly));
+            QCOMPARE(aside.readAll(), content);
+        }
     }
 
     void secondStartKeepsVersionAndEndsEarly()
