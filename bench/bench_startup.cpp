@@ -1,10 +1,14 @@
 // Start of the real Lumio program, as a user starts it: from exec until its panel is mapped on the
 // X server (standalone, so the panel shows at once), and the program's resident memory once the
-// panel is up and three seconds later (counters). Each run starts the program afresh on a library
-// made once before the runs. Needs a display with a window manager
+// panel is up and three seconds later, and the CPU time the program used until the panel was
+// mapped (counters). Each run starts the program afresh on a library
+// made once before the runs: the default library of a first start, and a copy of the
+// 1,000,000-picture library of the panel's benchmarks (MillionLibrary.h, built once beside the
+// benchmarks). Needs a display with a window manager
 // (scripts/with-display.sh -- build/bench/bench_startup); without one the benchmark is skipped.
 
 #include "DesktopBench.h"
+#include "MillionLibrary.h"
 #include "XUser.h"
 
 #include "common/store/Settings.h"
@@ -12,12 +16,15 @@
 #include "common/store/Library.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,14 +42,43 @@ long residentKb(qint64 pid)
     return -1;
 }
 
+// CPU time all of a process's threads have run, in ms, from /proc: on a machine shared with other
+// work the time to the panel also holds the waits for a core, this only the program's own work.
+double cpuMs(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double ns = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            ns += schedstat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
+
+enum class Content { Default, Million };
+
 struct Home {
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     bool ready = false;
 
-    Home()
+    explicit Home(Content content)
     {
         const QString folder = dir.path() + QStringLiteral("/data/Lumio/");
+        // The big library goes in first: the first start then finds it filled and only adds what
+        // else a library folder holds (settings, Images/).
+        if (content == Content::Million) {
+            const QString source = bench::million::ensureLibrary();
+            store::shutdownLibrary();
+            if (!QDir().mkpath(folder) || !QFile::copy(source, folder + QStringLiteral("dat.db")))
+                return;
+            // On disk before the runs: written back meanwhile, the copy held up the program's own
+            // small syncs (its instance lock) and the first runs measured slower.
+            QFile copy(folder + QStringLiteral("dat.db"));
+            if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
+                return;
+        }
         ready = dir.isValid() && lumio::installDefaultLibrary(folder);
         store::shutdownLibrary();
         store::setSettingsPath(folder + QStringLiteral("sys.ini"));
@@ -54,19 +90,29 @@ struct Home {
     }
 };
 
-void BM_StartToPanelMapped(benchmark::State& state)
+Home& home(Content content)
+{
+    static Home defaultHome(Content::Default);
+    if (content == Content::Default)
+        return defaultHome;
+    static Home millionHome(Content::Million);
+    return millionHome;
+}
+
+void BM_StartToPanelMapped(benchmark::State& state, Content content)
 {
     if (!g_haveDisplay) {
         state.SkipWithError("no X display with a window manager");
         return;
     }
-    static Home home;
+    Home& home = ::home(content);
     if (!home.ready) {
         state.SkipWithError("no library");
         return;
     }
     XUser user;
     long mappedKb = 0, settledKb = 0;
+    double cpuToMap = 0;
     for (auto _ : state) {
         QProcess lumio;
         lumio.setProcessEnvironment(home.env);
@@ -84,8 +130,13 @@ void BM_StartToPanelMapped(benchmark::State& state)
             for (const XUser::Window& w : user.windows())
                 if (w.pid == pid && w.viewable && w.title == QLatin1String("Lumio") && w.rect.width() == 287)
                     mapped = true;
+            // Polled without a pause, the window list kept the X server (which the program needs
+            // too) and one of the two cores busy, and the start measured slower than it was.
+            if (!mapped)
+                QThread::usleep(1000);
         }
         const double seconds = clock.nsecsElapsed() / 1e9;
+        cpuToMap += cpuMs(pid);
         if (!mapped) {
             state.SkipWithError("the panel was not mapped");
             return;
@@ -101,8 +152,12 @@ void BM_StartToPanelMapped(benchmark::State& state)
     }
     state.counters["rss_at_map_kB"] = double(mappedKb);
     state.counters["rss_after_3s_kB"] = double(settledKb);
+    state.counters["cpu_ms_to_map"] = benchmark::Counter(cpuToMap, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StartToPanelMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_StartToPanelMapped, default_library, Content::Default)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_StartToPanelMapped, million_rows, Content::Million)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,0 +1,121 @@
+#pragma once
+// The 1,000,000-picture library with one category of 100,000 that bench_panel_listing measures and
+// bench_startup starts the program on: built once beside the benchmarks (bench_panel_listing.db)
+// and reused by every later run of either; delete the file to build it again.
+
+#include "BulkLibrary.h"
+
+#include "common/store/Library.h"
+#include "common/store/Positions.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cstdio>
+#include <string>
+
+namespace bench::million {
+
+constexpr int TotalRows = 1'000'000;
+constexpr int BigCategoryRows = 100'000;
+constexpr int OtherCategories = 90; // 10,000 rows each
+inline const QString BigCategory = QStringLiteral("大类");
+// Bump when the generated content changes, so that an older cached file is not used.
+constexpr int LibraryFormat = 2; // 2: position blocks
+
+// Descriptions are 1 to 3 words of a vocabulary of 2,000 words of 2 or 3 characters drawn from
+// 600 common characters: a single character then matches about 1% of the rows, a word about 0.1%.
+inline const QString Characters = QStringLiteral(
+    "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后"
+    "多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合"
+    "还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只"
+    "没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边"
+    "流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处队南给色光门即保治北造"
+    "百规热领七海口东导器压志世金增争济阶油思术极交受联什认六共权收证改清己美再采转更单风切打白教速花带安场身车例"
+    "真务具万每目至达走积示议声报斗完类八离华名确才科张信马节话米整空元况今集温传土许步群广石记需段研界拉林律叫且"
+    "究观越织装影算低持音众书布复容儿须际商非验连断深难近矿千周委素技备半办青省列习响约支般史感劳便团往酸历市克何"
+    "除消构府称太准精值号率族维划选标写存候毛亲快效斯院查江型眼王按格养易置派层片始却专状育厂京识适属圆包火住调满"
+    "县局照参红细引听该铁价严笑哭开心猫狗哈");
+
+// The words the descriptions are made of.
+inline const QStringList& vocabulary()
+{
+    static const QStringList words = [] {
+        QRandomGenerator rng(2024);
+        QStringList v;
+        for (int i = 0; i < 2000; ++i) {
+            const int length = 2 + rng.bounded(2);
+            QString w;
+            for (int c = 0; c < length; ++c)
+                w += Characters[rng.bounded(Characters.size())];
+            v << w;
+        }
+        return v;
+    }();
+    return words;
+}
+
+inline QString libraryPath()
+{
+    return QFileInfo(QCoreApplication::applicationDirPath() + "/bench_panel_listing.db").absoluteFilePath();
+}
+
+// The series category (empty), the big category and 90 others of 10,000; thumbnails are named
+// mFACE\200903\b<row>.gif and exist only where a benchmark writes them.
+inline void buildLibrary(const QString& path)
+{
+    const QStringList& words = vocabulary();
+    bench::BulkLibrary library(path, LibraryFormat);
+    auto& db = library.db();
+    QRandomGenerator rng(7);
+    {
+        SQLite::Transaction tx(db);
+        SQLite::Statement fl(db, "INSERT INTO FL(MC,LX,XH) VALUES(?,1,?)");
+        fl.bind(1, store::SeriesCategory.toStdString());
+        fl.bind(2, 1);
+        fl.exec();
+        SQLite::Statement q(db, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,XHY) VALUES(?,?,?,?,?,NULL,'',0,1,?)");
+        int row = 0;
+        for (int c = 0; c <= OtherCategories; ++c) {
+            const QString name = c == 0 ? BigCategory : QStringLiteral("分类%1").arg(c);
+            const std::string nameUtf8 = name.toStdString();
+            fl.reset();
+            fl.bind(1, nameUtf8);
+            fl.bind(2, c + 2);
+            fl.exec();
+            const int rows = c == 0 ? BigCategoryRows : (TotalRows - BigCategoryRows) / OtherCategories;
+            for (int xh = 1; xh <= rows; ++xh, ++row) {
+                QString sm;
+                for (int w = 1 + rng.bounded(3); w > 0; --w)
+                    sm += words[rng.bounded(words.size())];
+                const std::string file = QStringLiteral("200903\\b%1.gif").arg(row).toStdString();
+                q.reset();
+                q.bind(1, nameUtf8);
+                q.bind(2, sm.toStdString());
+                q.bind(3, xh);
+                q.bind(4, "mFACE\\" + file);
+                q.bind(5, "FACE\\" + file);
+                q.bind(6, static_cast<int64_t>(store::positionBlock(xh)));
+                q.exec();
+            }
+        }
+        tx.commit();
+    }
+    library.finish();
+}
+
+// The library's file, built first when it is missing or from another format.
+inline QString ensureLibrary()
+{
+    const QString path = libraryPath();
+    if (!bench::bulkLibraryUsable(path, LibraryFormat)) {
+        std::fprintf(stderr, "building the 1,000,000-row library (once)...\n");
+        buildLibrary(path);
+    }
+    return path;
+}
+
+} // namespace bench::million
