@@ -1,6 +1,6 @@
 #pragma once
-// The 1,000,000-picture library with one category of 100,000 that bench_panel_listing measures and
-// bench_startup starts the program on: built once beside the benchmarks (bench_panel_listing.db)
+// The 1,000,000-picture library with one category of 100,000 and 1,000 series that
+// bench_panel_listing measures and bench_startup starts the program on: built once beside the benchmarks (bench_panel_listing.db)
 // and reused by every later run of either; delete the file to build it again.
 
 #include "BulkLibrary.h"
@@ -8,8 +8,11 @@
 #include "common/store/Library.h"
 #include "common/store/Positions.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -21,10 +24,12 @@ namespace bench::million {
 
 constexpr int TotalRows = 1'000'000;
 constexpr int BigCategoryRows = 100'000;
-constexpr int OtherCategories = 90; // 10,000 rows each
+constexpr int OtherCategories = 89; // 10,000 rows each
+constexpr int Series = 1'000;      // of 10 pictures each, in the series category the panel opens on
+constexpr int SeriesMembers = 10;
 inline const QString BigCategory = QStringLiteral("大类");
 // Bump when the generated content changes, so that an older cached file is not used.
-constexpr int LibraryFormat = 2; // 2: position blocks
+constexpr int LibraryFormat = 3; // 2: position blocks; 3: series
 
 // Descriptions are 1 to 3 words of a vocabulary of 2,000 words of 2 or 3 characters drawn from
 // 600 common characters: a single character then matches about 1% of the rows, a word about 0.1%.
@@ -63,7 +68,7 @@ inline QString libraryPath()
     return QFileInfo(QCoreApplication::applicationDirPath() + "/bench_panel_listing.db").absoluteFilePath();
 }
 
-// The series category (empty), the big category and 90 others of 10,000; thumbnails are named
+// The series category, the big category and 89 others of 10,000; thumbnails are named
 // mFACE\200903\b<row>.gif and exist only where a benchmark writes them.
 inline void buildLibrary(const QString& path)
 {
@@ -86,7 +91,7 @@ inline void buildLibrary(const QString& path)
             fl.bind(1, nameUtf8);
             fl.bind(2, c + 2);
             fl.exec();
-            const int rows = c == 0 ? BigCategoryRows : (TotalRows - BigCategoryRows) / OtherCategories;
+            const int rows = c == 0 ? BigCategoryRows : (TotalRows - BigCategoryRows - Series * SeriesMembers) / OtherCategories;
             for (int xh = 1; xh <= rows; ++xh, ++row) {
                 QString sm;
                 for (int w = 1 + rng.bounded(3); w > 0; --w)
@@ -102,9 +107,37 @@ inline void buildLibrary(const QString& path)
                 q.exec();
             }
         }
+        // Each series is numbered from 1 inside itself; the rows at 1 are the covers.
+        SQLite::Statement s(db, "INSERT INTO TX(FL,SM,XH,LJ,YTLJ,SLTLJ,XLMC,XLXH,BCBZ,XHY) VALUES(?,?,?,?,?,NULL,?,?,1,?)");
+        for (int series = 1; series <= Series; ++series) {
+            for (int xh = 1; xh <= SeriesMembers; ++xh, ++row) {
+                const std::string file = QStringLiteral("200903\\b%1.gif").arg(row).toStdString();
+                s.reset();
+                s.bind(1, store::SeriesCategory.toStdString());
+                s.bind(2, words[rng.bounded(words.size())].toStdString());
+                s.bind(3, xh);
+                s.bind(4, "mFACE\\" + file);
+                s.bind(5, "FACE\\" + file);
+                s.bind(6, QStringLiteral("系列%1").arg(series).toStdString());
+                s.bind(7, series);
+                s.bind(8, static_cast<int64_t>(store::positionBlock(xh)));
+                s.exec();
+            }
+        }
         tx.commit();
     }
     library.finish();
+}
+
+// A plain 39 x 39 thumbnail at a row's stored thumbnail path under `folder`, unless one is there.
+inline bool writeThumbnail(const QString& folder, const QString& storedPath)
+{
+    const QString path = folder + QString(storedPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo::exists(path))
+        return true;
+    QImage thumbnail(39, 39, QImage::Format_RGB32);
+    thumbnail.fill(QColor(0xDB, 0xEE, 0x81));
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && thumbnail.save(path, "BMP");
 }
 
 // The library's file, built first when it is missing or from another format.

@@ -27,10 +27,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QCoreApplication>
-#include <QDir>
-#include <QImage>
 #include <QFile>
-#include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
@@ -169,17 +166,10 @@ lumio::Form1& panelOnBigCategory()
         return *measuredPanel;
     openLibrary();
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_panel_folder/");
-    QImage thumbnail(39, 39, QImage::Format_RGB32);
-    thumbnail.fill(QColor(0xDB, 0xEE, 0x81));
     for (int which = 0; which < 3; ++which) {
         const int first = (pageOf(which) - 1) * store::ItemsPerPage + 1;
-        for (const auto& item : store::readCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1)) {
-            const QString path = folder + QString(item.thumbnailPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
-            if (!QFileInfo::exists(path)) {
-                QDir().mkpath(QFileInfo(path).absolutePath());
-                thumbnail.save(path, "BMP");
-            }
-        }
+        for (const auto& item : store::readCategoryItems(BigCategory, first, first + store::ItemsPerPage - 1))
+            bench::million::writeThumbnail(folder, item.thumbnailPath);
     }
     lumio::program().AppFolder = folder;
     lumio::program().LibraryPath = libraryPath();

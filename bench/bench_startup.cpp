@@ -1,10 +1,10 @@
 // Start of the real Lumio program, as a user starts it: from exec until its panel is mapped on the
 // X server (standalone, so the panel shows at once), and the program's resident memory once the
-// panel is up and three seconds later, and the CPU time the program used until the panel was
-// mapped (counters). Each run starts the program afresh on a library
+// panel is up and three seconds later, and until the panel was mapped the CPU time the program
+// used and the time it waited for a core (counters). Each run starts the program afresh on a library
 // made once before the runs: the default library of a first start, and a copy of the
 // 1,000,000-picture library of the panel's benchmarks (MillionLibrary.h, built once beside the
-// benchmarks). Needs a display with a window manager
+// benchmarks) with the thumbnails of the page the panel opens on, its first 54 series covers. Needs a display with a window manager
 // (scripts/with-display.sh -- build/bench/bench_startup); without one the benchmark is skipped.
 
 #include "DesktopBench.h"
@@ -14,6 +14,7 @@
 #include "common/store/Settings.h"
 #include "lumio/store/DefaultLibrary.h"
 #include "common/store/Library.h"
+#include "common/store/Listing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,18 +43,26 @@ long residentKb(qint64 pid)
     return -1;
 }
 
-// CPU time all of a process's threads have run, in ms, from /proc: on a machine shared with other
-// work the time to the panel also holds the waits for a core, this only the program's own work.
-double cpuMs(qint64 pid)
+// What all of a process's threads have spent, in ms, from /proc: running on a core, and ready to
+// run but waiting for one. On a machine shared with other work the time to the panel holds both;
+// the first is the program's own work.
+struct Scheduled {
+    double cpuMs = 0;
+    double waitMs = 0;
+};
+Scheduled scheduled(qint64 pid)
 {
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    double ns = 0;
+    Scheduled total;
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly))
-            ns += schedstat.readAll().split(' ').value(0).toDouble();
+        if (!schedstat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = schedstat.readAll().split(' ');
+        total.cpuMs += fields.value(0).toDouble() / 1e6;
+        total.waitMs += fields.value(1).toDouble() / 1e6;
     }
-    return ns / 1e6;
+    return total;
 }
 
 enum class Content { Default, Million };
@@ -73,6 +82,16 @@ struct Home {
             store::shutdownLibrary();
             if (!QDir().mkpath(folder) || !QFile::copy(source, folder + QStringLiteral("dat.db")))
                 return;
+            // The panel opens on the series covers: their thumbnails are there, as in a library in use.
+            {
+                const store::LibraryScope library(folder + QStringLiteral("dat.db"));
+                if (!library)
+                    return;
+                for (const store::SeriesCover& cover : store::readSeriesCovers(1, store::ItemsPerPage))
+                    if (!bench::million::writeThumbnail(folder, cover.thumbnailPath))
+                        return;
+            }
+            store::shutdownLibrary();
             // On disk before the runs: written back meanwhile, the copy held up the program's own
             // small syncs (its instance lock) and the first runs measured slower.
             QFile copy(folder + QStringLiteral("dat.db"));
@@ -112,7 +131,7 @@ void BM_StartToPanelMapped(benchmark::State& state, Content content)
     }
     XUser user;
     long mappedKb = 0, settledKb = 0;
-    double cpuToMap = 0;
+    double cpuToMap = 0, waitToMap = 0;
     for (auto _ : state) {
         QProcess lumio;
         lumio.setProcessEnvironment(home.env);
@@ -136,7 +155,9 @@ void BM_StartToPanelMapped(benchmark::State& state, Content content)
                 QThread::usleep(1000);
         }
         const double seconds = clock.nsecsElapsed() / 1e9;
-        cpuToMap += cpuMs(pid);
+        const Scheduled used = scheduled(pid);
+        cpuToMap += used.cpuMs;
+        waitToMap += used.waitMs;
         if (!mapped) {
             state.SkipWithError("the panel was not mapped");
             return;
@@ -153,6 +174,7 @@ void BM_StartToPanelMapped(benchmark::State& state, Content content)
     state.counters["rss_at_map_kB"] = double(mappedKb);
     state.counters["rss_after_3s_kB"] = double(settledKb);
     state.counters["cpu_ms_to_map"] = benchmark::Counter(cpuToMap, benchmark::Counter::kAvgIterations);
+    state.counters["wait_ms_to_map"] = benchmark::Counter(waitToMap, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_StartToPanelMapped, default_library, Content::Default)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
