@@ -29,7 +29,8 @@ inline constexpr const char* SeriesRows = "FL='系列'";
 // (TX_FL_SLTLJ) — none of them scans the table. None holds XH, so reordering does not maintain them.
 // 5: positions of ordinary categories are found through their block (XHY, TX_FL_XHY; see
 // Positions.h) instead of an index on XH; the series category keeps one on XH (TX_SERIES_XH).
-constexpr int SchemaVersion = 5;
+// 6: the series covers are read a page at a time in their order (TX_SERIES_COVERS).
+constexpr int SchemaVersion = 6;
 // Milliseconds a statement waits for another program's write lock before failing.
 constexpr int BusyTimeoutMs = 5000;
 
