@@ -75,6 +75,9 @@ struct Home {
     explicit Home(Content content)
     {
         const QString folder = dir.path() + QStringLiteral("/data/Lumio/");
+        // The first start below records where its library is: in this home, not in the home of
+        // whoever runs the benchmark, whose own record would point at a folder deleted after the run.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
         // The big library goes in first: the first start then finds it filled and only adds what
         // else a library folder holds (settings, Images/).
         if (content == Content::Million) {
