@@ -1,23 +1,31 @@
 // Start of the real Lumio program, as a user starts it: from exec until its panel is mapped on the
 // X server (standalone, so the panel shows at once), and the program's resident memory once the
-// panel is up and three seconds later (counters). Each run starts the program afresh on a library
-// made once before the runs. Needs a display with a window manager
+// panel is up and three seconds later, and until the panel was mapped the CPU time the program
+// used and the time it waited for a core (counters). Each run starts the program afresh on a library
+// made once before the runs: the default library of a first start, and a copy of the
+// 1,000,000-picture library of the panel's benchmarks (MillionLibrary.h, built once beside the
+// benchmarks) with the thumbnails of the page the panel opens on, its first 54 series covers. Needs a display with a window manager
 // (scripts/with-display.sh -- build/bench/bench_startup); without one the benchmark is skipped.
 
 #include "DesktopBench.h"
+#include "MillionLibrary.h"
 #include "XUser.h"
 
 #include "common/store/Settings.h"
 #include "lumio/store/DefaultLibrary.h"
 #include "common/store/Library.h"
+#include "common/store/Listing.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,14 +43,64 @@ long residentKb(qint64 pid)
     return -1;
 }
 
+// What all of a process's threads have spent, in ms, from /proc: running on a core, and ready to
+// run but waiting for one. On a machine shared with other work the time to the panel holds both;
+// the first is the program's own work.
+struct Scheduled {
+    double cpuMs = 0;
+    double waitMs = 0;
+};
+Scheduled scheduled(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    Scheduled total;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!schedstat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = schedstat.readAll().split(' ');
+        total.cpuMs += fields.value(0).toDouble() / 1e6;
+        total.waitMs += fields.value(1).toDouble() / 1e6;
+    }
+    return total;
+}
+
+enum class Content { Default, Million };
+
 struct Home {
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     bool ready = false;
 
-    Home()
+    explicit Home(Content content)
     {
         const QString folder = dir.path() + QStringLiteral("/data/Lumio/");
+        // The first start below records where its library is: in this home, not in the home of
+        // whoever runs the benchmark, whose own record would point at a folder deleted after the run.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
+        // The big library goes in first: the first start then finds it filled and only adds what
+        // else a library folder holds (settings, Images/).
+        if (content == Content::Million) {
+            const QString source = bench::million::ensureLibrary();
+            store::shutdownLibrary();
+            if (!QDir().mkpath(folder) || !QFile::copy(source, folder + QStringLiteral("dat.db")))
+                return;
+            // The panel opens on the series covers: their thumbnails are there, as in a library in use.
+            {
+                const store::LibraryScope library(folder + QStringLiteral("dat.db"));
+                if (!library)
+                    return;
+                for (const store::SeriesCover& cover : store::readSeriesCovers(1, store::ItemsPerPage))
+                    if (!bench::million::writeThumbnail(folder, cover.thumbnailPath))
+                        return;
+            }
+            store::shutdownLibrary();
+            // On disk before the runs: written back meanwhile, the copy held up the program's own
+            // small syncs (its instance lock) and the first runs measured slower.
+            QFile copy(folder + QStringLiteral("dat.db"));
+            if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
+                return;
+        }
         ready = dir.isValid() && lumio::installDefaultLibrary(folder);
         store::shutdownLibrary();
         store::setSettingsPath(folder + QStringLiteral("sys.ini"));
@@ -54,19 +112,29 @@ struct Home {
     }
 };
 
-void BM_StartToPanelMapped(benchmark::State& state)
+Home& home(Content content)
+{
+    static Home defaultHome(Content::Default);
+    if (content == Content::Default)
+        return defaultHome;
+    static Home millionHome(Content::Million);
+    return millionHome;
+}
+
+void BM_StartToPanelMapped(benchmark::State& state, Content content)
 {
     if (!g_haveDisplay) {
         state.SkipWithError("no X display with a window manager");
         return;
     }
-    static Home home;
+    Home& home = ::home(content);
     if (!home.ready) {
         state.SkipWithError("no library");
         return;
     }
     XUser user;
     long mappedKb = 0, settledKb = 0;
+    double cpuToMap = 0, waitToMap = 0;
     for (auto _ : state) {
         QProcess lumio;
         lumio.setProcessEnvironment(home.env);
@@ -84,8 +152,15 @@ void BM_StartToPanelMapped(benchmark::State& state)
             for (const XUser::Window& w : user.windows())
                 if (w.pid == pid && w.viewable && w.title == QLatin1String("Lumio") && w.rect.width() == 287)
                     mapped = true;
+            // Polled without a pause, the window list kept the X server (which the program needs
+            // too) and one of the two cores busy, and the start measured slower than it was.
+            if (!mapped)
+                QThread::usleep(1000);
         }
         const double seconds = clock.nsecsElapsed() / 1e9;
+        const Scheduled used = scheduled(pid);
+        cpuToMap += used.cpuMs;
+        waitToMap += used.waitMs;
         if (!mapped) {
             state.SkipWithError("the panel was not mapped");
             return;
@@ -101,8 +176,13 @@ void BM_StartToPanelMapped(benchmark::State& state)
     }
     state.counters["rss_at_map_kB"] = double(mappedKb);
     state.counters["rss_after_3s_kB"] = double(settledKb);
+    state.counters["cpu_ms_to_map"] = benchmark::Counter(cpuToMap, benchmark::Counter::kAvgIterations);
+    state.counters["wait_ms_to_map"] = benchmark::Counter(waitToMap, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StartToPanelMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_StartToPanelMapped, default_library, Content::Default)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_StartToPanelMapped, million_rows, Content::Million)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

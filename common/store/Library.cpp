@@ -149,6 +149,10 @@ void createSchema(SQLite::Database& db)
         CREATE INDEX IF NOT EXISTS TX_YTLJ ON TX(YTLJ);
         CREATE INDEX IF NOT EXISTS TX_LJ ON TX(LJ);
         CREATE INDEX IF NOT EXISTS TX_FL_SLTLJ ON TX(FL, SLTLJ) WHERE SLTLJ IS NOT NULL;
+        -- The series covers in the panel's order (XLXH, then ID, which every index holds): a page of
+        -- covers reads its own 54 rows, where it read and sorted every cover (1,000 series: 1 MB of
+        -- the page cache at each start). Position shifts test XH=1 first and pass it by.
+        CREATE INDEX IF NOT EXISTS TX_SERIES_COVERS ON TX(XLXH) WHERE XH=1 AND FL='系列';
         -- The picture files an intake is about to place, until its rows are in (intake/Placement.h).
         CREATE TABLE IF NOT EXISTS IntakeFiles (Batch INTEGER NOT NULL, YTLJ TEXT NOT NULL);
     )sql");

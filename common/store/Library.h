@@ -33,7 +33,8 @@ inline constexpr const char* SeriesRows = "FL='系列'";
 // Positions.h) instead of an index on XH; the series category keeps one on XH (TX_SERIES_XH).
 // 6: the per-character search index is written by the library code from a queue the triggers
 // fill (TX_SM1_TODO; see SearchIndex.h) instead of by the triggers themselves.
-constexpr int SchemaVersion = 6;
+// 7: the series covers are read a page at a time in their order (TX_SERIES_COVERS).
+constexpr int SchemaVersion = 7;
 // Milliseconds a statement waits for another program's write lock before failing.
 constexpr int BusyTimeoutMs = 5000;
 

@@ -101,8 +101,10 @@ std::vector<SeriesCover> readSeriesCovers(int first, int last)
         // Older versions listed the series through a temporary view; one left behind by an
         // interrupted listing is removed so that it cannot shadow anything.
         db.exec("DROP VIEW IF EXISTS QTMP1");
-        SQLite::Statement q(db, std::string("SELECT SM,XLMC,LJ,XH,SLTLJ,YTLJ,XLXH,BCBZ FROM TX WHERE ") + SeriesRows +
-                                    " AND XH=1 ORDER BY XLXH, ID LIMIT ? OFFSET ?");
+        // Named: without statistics the planner takes the series position index and sorts every cover.
+        SQLite::Statement q(db, std::string("SELECT SM,XLMC,LJ,XH,SLTLJ,YTLJ,XLXH,BCBZ FROM TX INDEXED BY "
+                                            "TX_SERIES_COVERS WHERE ") +
+                                    SeriesRows + " AND XH=1 ORDER BY XLXH, ID LIMIT ? OFFSET ?");
         q.bind(1, last - first + 1);
         q.bind(2, first - 1);
         while (q.executeStep()) {

@@ -40,7 +40,8 @@ QString plan(const QString& sql)
 }
 
 // The indexes of TX a library has once opened.
-const QStringList Layout = {"TX_FL_SLTLJ", "TX_FL_XHY", "TX_LJ", "TX_SERIES_XH", "TX_SERIES_XLMC_XH", "TX_TPID", "TX_YTLJ"};
+const QStringList Layout = {"TX_FL_SLTLJ", "TX_FL_XHY", "TX_LJ", "TX_SERIES_COVERS", "TX_SERIES_XH", "TX_SERIES_XLMC_XH",
+                            "TX_TPID", "TX_YTLJ"};
 
 QStringList indexes() { return rows("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='TX' ORDER BY name"); }
 
@@ -218,6 +219,25 @@ private slots:
             QVERIFY2(plan(sql).contains(QLatin1String("TX_SERIES_XLMC_XH")), qPrintable(sql + "\n" + plan(sql)));
         }
         QVERIFY(seen >= 8);
+    }
+
+    // A page of series covers reads that page's covers in order, without sorting all of them.
+    void seriesCoverPageReadsOnlyItsCovers()
+    {
+        const store::LibraryScope library(path());
+        QVERIFY(library);
+        addCategory(store::SeriesCategory);
+        for (int series = 1; series <= 60; ++series)
+            addPicture(store::SeriesCategory, 1, QStringLiteral("s%1").arg(series), QStringLiteral("系列%1").arg(series),
+                       61 - series);
+        StatementLog log(library.db());
+        const auto covers = store::readSeriesCovers(55, 108);
+        QCOMPARE(covers.size(), size_t(6));
+        QCOMPARE(covers.front().description, QStringLiteral("s6"));
+        QCOMPARE(covers.back().description, QStringLiteral("s1"));
+        const QString sql = log.texts.filter(QLatin1String("XH=1")).value(0);
+        QVERIFY2(plan(sql).contains(QLatin1String("TX_SERIES_COVERS")) && !plan(sql).contains(QLatin1String("B-TREE")),
+                 qPrintable(sql + "\n" + plan(sql)));
     }
 };
 
