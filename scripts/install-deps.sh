@@ -16,6 +16,7 @@ packages=(
   libgumbo-dev
   dbus dbus-daemon libglib2.0-bin
   qt6-wayland weston wl-clipboard xwayland
+  kwin-wayland plasma-wayland-protocols libwayland-dev
   desktop-file-utils appstream lintian
 )
 

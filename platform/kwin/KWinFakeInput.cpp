@@ -81,3 +81,25 @@ bool KWinFakeInput::typePaste()
 }
 
 } // namespace platform
+
+namespace platform {
+
+bool KWinFakeInput::movePointer(const QPoint& screenPoint)
+{
+    if (!m_fakeInput)
+        return false;
+    org_kde_kwin_fake_input_pointer_motion_absolute(m_fakeInput, wl_fixed_from_int(screenPoint.x()),
+                                                    wl_fixed_from_int(screenPoint.y()));
+    return wl_display_roundtrip(m_display) >= 0;
+}
+
+bool KWinFakeInput::click(const QPoint& screenPoint)
+{
+    if (!movePointer(screenPoint))
+        return false;
+    org_kde_kwin_fake_input_button(m_fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    org_kde_kwin_fake_input_button(m_fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+    return wl_display_roundtrip(m_display) >= 0;
+}
+
+} // namespace platform

@@ -4,6 +4,7 @@
 // entry asks for it (X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input, Exec naming the program's
 // own path), so it is asked for on a connection of our own and may be missing.
 
+#include <QPoint>
 #include <QString>
 
 struct wl_display;
@@ -26,6 +27,10 @@ public:
 
     // Ctrl+V, pressed and released; false when the compositor connection is gone.
     bool typePaste();
+    // A left click at a screen point, as a user's pointer would give it (tests drive programs so).
+    bool click(const QPoint& screenPoint);
+    // Moves the pointer there without a click.
+    bool movePointer(const QPoint& screenPoint);
 
 private:
     wl_display* m_display = nullptr;
