@@ -32,7 +32,9 @@ std::unique_ptr<WindowSystem> createWindowSystem()
         }
         qCWarning(lcPlatform) << "no docking on Plasma Wayland:" << kwin->whyNot()
                               << "; the panel stands alone and copies";
-        return std::make_unique<CopyOnlyWindowSystem>(kwin->whyNot());
+        // The details are the log's; the settings window tells the user what it means.
+        return std::make_unique<CopyOnlyWindowSystem>(
+            QStringLiteral("KWin 未能运行 Lumio 的脚本（%1），面板无法停靠在聊天窗口旁，只能独立运行。").arg(kwin->whyNot()));
     }
     case WindowSystemKind::X11:
         qCInfo(lcPlatform) << "windows seen and pasted into through X";
