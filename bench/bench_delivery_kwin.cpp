@@ -6,6 +6,7 @@
 // active, Ctrl+V typed through KWin's fake input and the clipboard transfer. 50 deliveries; the
 // median and the 90th percentile are reported beside the mean. Skipped without kwin_wayland.
 
+#include "ClickToPaste.h"
 #include "KWinSession.h"
 
 #include "common/store/LibraryPaths.h"
@@ -31,16 +32,7 @@ QString g_whyNoKWin;
 const QString ChatTitle = QStringLiteral("与张三聊天中");
 const QString Stored = QStringLiteral("FACE\\202401\\bye.gif");
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    return QTest::qWaitFor(done, ms);
-}
 
-int Pastes(const QString& record)
-{
-    QFile f(record);
-    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count("\"event\":\"paste\"")) : 0;
-}
 
 struct Scene {
     QTemporaryDir dir;
@@ -121,28 +113,8 @@ void BM_ClickToPasteReceivedOnKWin(benchmark::State& state)
         state.SkipWithError(scene.why.toStdString().c_str());
         return;
     }
-    std::vector<double> samples;
-    for (auto _ : state) {
-        if (!scene.focusPanel()) {
-            state.SkipWithError("the panel did not get the keyboard");
-            return;
-        }
-        const int before = Pastes(scene.record);
-        QElapsedTimer clock;
-        clock.start();
-        scene.delivery->sendPicture(0, scene.item);
-        // Our event loop serves the clipboard to the chat window while we wait for its record.
-        if (!WaitFor([&] { return Pastes(scene.record) > before; })) {
-            state.SkipWithError("the chat window received no paste");
-            return;
-        }
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds);
-    }
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_ms"] = samples[samples.size() / 2] * 1e3;
-    state.counters["p90_ms"] = samples[samples.size() * 9 / 10] * 1e3;
+    MeasureClickToPaste(
+        state, [&] { return scene.focusPanel(); }, [&] { scene.delivery->sendPicture(0, scene.item); }, scene.record);
 }
 
 } // namespace
