@@ -6,14 +6,42 @@
 
 #include "DesktopBench.h"
 
+#include "common/store/LibraryPaths.h"
+#include "lumio/panel/PanelListing.h"
+#include "lumio/store/Program.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+// The picture clicked: an animated GIF in a library of its own, with the chat window's record
+// beside it. The chat window stands left of the panel (TKWZ 0).
+struct OnePictureLibrary {
+    QTemporaryDir dir;
+    QString record = dir.path() + QStringLiteral("/chat.jsonl");
+    lumio::PageItem item;
+
+    OnePictureLibrary()
+    {
+        const QString stored = QStringLiteral("FACE\\202401\\bye.gif");
+        lumio::program().AppFolder = dir.path() + QStringLiteral("/");
+        lumio::program().settings.TKWZ = 0;
+        const QString picture = *store::pathInsideLibrary(lumio::program().AppFolder, stored);
+        QDir().mkpath(QFileInfo(picture).absolutePath());
+        QFile::copy(QStringLiteral(LUMIO_SOURCE_DIR "/resources/library/pictures/bye_anim.gif"), picture);
+        item.tag = QStringLiteral("1");
+        item.saveFlag = QStringLiteral("1");
+        item.picturePath = stored;
+    }
+};
 
 // Paste lines the chat window has recorded so far.
 inline int Pastes(const QString& record)

@@ -30,31 +30,15 @@ namespace {
 
 bool g_haveDisplay = false;
 const QString ChatTitle = QStringLiteral("与张三聊天中");
-const QString Stored = QStringLiteral("FACE\\202401\\bye.gif");
 
-
-
-struct Scene {
-    QTemporaryDir dir;
-    QString record;
+struct Scene : OnePictureLibrary {
     QProcess chat;
     QWidget panel{nullptr, Qt::FramelessWindowHint};
     std::unique_ptr<lumio::Delivery> delivery;
-    lumio::PageItem item;
     bool ready = false;
 
     Scene()
     {
-        lumio::program().AppFolder = dir.path() + QStringLiteral("/");
-        lumio::program().settings.TKWZ = 0;
-        const QString picture = *store::pathInsideLibrary(lumio::program().AppFolder, Stored);
-        QDir().mkpath(QFileInfo(picture).absolutePath());
-        QFile::copy(QStringLiteral(LUMIO_SOURCE_DIR "/resources/library/pictures/bye_anim.gif"), picture);
-        item.tag = QStringLiteral("1");
-        item.saveFlag = QStringLiteral("1");
-        item.picturePath = Stored;
-
-        record = dir.path() + QStringLiteral("/chat.jsonl");
         chat.start(QStringLiteral(LUMIO_FAKE_CHAT), {"--class", "TXGuiFoundation", "--caption", ChatTitle, "--record",
                                                     record, "--rect", "300,120,400,400"});
         auto& ws = platform::windowSystem();

@@ -30,31 +30,15 @@ namespace {
 std::unique_ptr<KWinSession> g_kwin;
 QString g_whyNoKWin;
 const QString ChatTitle = QStringLiteral("与张三聊天中");
-const QString Stored = QStringLiteral("FACE\\202401\\bye.gif");
 
-
-
-struct Scene {
-    QTemporaryDir dir;
-    QString record;
+struct Scene : OnePictureLibrary {
     QProcess chat;
     QWidget panel{nullptr, Qt::FramelessWindowHint};
     std::unique_ptr<lumio::Delivery> delivery;
-    lumio::PageItem item;
     QString why;
 
     Scene()
     {
-        lumio::program().AppFolder = dir.path() + QStringLiteral("/");
-        lumio::program().settings.TKWZ = 0;
-        const QString picture = *store::pathInsideLibrary(lumio::program().AppFolder, Stored);
-        QDir().mkpath(QFileInfo(picture).absolutePath());
-        QFile::copy(QStringLiteral(LUMIO_SOURCE_DIR "/resources/library/pictures/bye_anim.gif"), picture);
-        item.tag = QStringLiteral("1");
-        item.saveFlag = QStringLiteral("1");
-        item.picturePath = Stored;
-
-        record = dir.path() + QStringLiteral("/chat.jsonl");
         QProcessEnvironment env = g_kwin->environment();
         env.insert("QT_QPA_PLATFORM", "wayland");
         chat.setProcessEnvironment(env);
@@ -96,9 +80,19 @@ struct Scene {
     // it). KWin's script gives it, as the X11 benchmark asks the window manager.
     bool focusPanel()
     {
+        // Asked again while it is not there, as the X11 benchmark does: KWin was seen giving the
+        // chat window the focus back just after the panel had taken it.
         auto& ws = platform::windowSystem();
-        ws.activate(panel.winId());
-        return WaitFor([&] { return ws.foreground().id == panel.winId() && panel.isActiveWindow(); });
+        QElapsedTimer asked;
+        return WaitFor([&] {
+            if (ws.foreground().id == panel.winId() && panel.isActiveWindow())
+                return true;
+            if (!asked.isValid() || asked.hasExpired(100)) {
+                ws.activate(panel.winId());
+                asked.start();
+            }
+            return false;
+        });
     }
 };
 

@@ -244,6 +244,8 @@ bool KWinWindowSystem::activate(WindowId window)
     const Known* k = find(window);
     if (!k)
         return false;
+    // Asked for: the focus it takes now is not KWin's doing on mapping it.
+    m_justShown.remove(k->uuid);
     request({{"do", "activate"}, {"id", k->uuid}});
     return true;
 }
