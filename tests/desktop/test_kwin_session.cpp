@@ -63,7 +63,9 @@ class TestKWinSession : public QObject {
             m_run->setVariable(name, session.value(name));
             qputenv(name, session.value(name).toLocal8Bit());
         }
-        m_run->setVariable("DISPLAY", QString());
+        // The test's X server stands in for XWayland: Lumio must still choose Wayland and KWin, since
+        // X would not show it the chat window.
+        m_run->setVariable("DISPLAY", qEnvironmentVariable("DISPLAY"));
         m_run->setVariable("QT_QPA_PLATFORM", QString());
         m_run->setVariable("XDG_CURRENT_DESKTOP", "KDE");
         QVERIFY(m_run->start({}, lumio));
