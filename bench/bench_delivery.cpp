@@ -9,7 +9,7 @@
 #include "lumio/panel/Delivery.h"
 #include "lumio/panel/HoverPreview.h"
 #include "lumio/store/Program.h"
-#include "DesktopBench.h"
+#include "ClickToPaste.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -30,39 +30,15 @@ namespace {
 
 bool g_haveDisplay = false;
 const QString ChatTitle = QStringLiteral("与张三聊天中");
-const QString Stored = QStringLiteral("FACE\\202401\\bye.gif");
 
-
-// Paste lines the chat window has recorded so far.
-int Pastes(const QString& record)
-{
-    QFile f(record);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return int(f.readAll().count("\"event\":\"paste\""));
-}
-
-struct Scene {
-    QTemporaryDir dir;
-    QString record;
+struct Scene : OnePictureLibrary {
     QProcess chat;
     QWidget panel{nullptr, Qt::FramelessWindowHint};
     std::unique_ptr<lumio::Delivery> delivery;
-    lumio::PageItem item;
     bool ready = false;
 
     Scene()
     {
-        lumio::program().AppFolder = dir.path() + QStringLiteral("/");
-        lumio::program().settings.TKWZ = 0;
-        const QString picture = *store::pathInsideLibrary(lumio::program().AppFolder, Stored);
-        QDir().mkpath(QFileInfo(picture).absolutePath());
-        QFile::copy(QStringLiteral(LUMIO_SOURCE_DIR "/resources/library/pictures/bye_anim.gif"), picture);
-        item.tag = QStringLiteral("1");
-        item.saveFlag = QStringLiteral("1");
-        item.picturePath = Stored;
-
-        record = dir.path() + QStringLiteral("/chat.jsonl");
         chat.start(QStringLiteral(LUMIO_FAKE_CHAT), {"--class", "TXGuiFoundation", "--caption", ChatTitle, "--record",
                                                     record, "--rect", "300,120,400,400"});
         auto& ws = platform::windowSystem();
@@ -119,28 +95,8 @@ void BM_ClickToPasteReceived(benchmark::State& state)
         state.SkipWithError("the chat window or the panel did not come up");
         return;
     }
-    std::vector<double> samples;
-    for (auto _ : state) {
-        if (!scene.focusPanel()) {
-            state.SkipWithError("the panel did not get the focus");
-            return;
-        }
-        const int before = Pastes(scene.record);
-        QElapsedTimer clock;
-        clock.start();
-        scene.delivery->sendPicture(0, scene.item);
-        // Our event loop serves the clipboard to the chat window while we wait for its record.
-        if (!WaitFor([&] { return Pastes(scene.record) > before; }, 5000)) {
-            state.SkipWithError("the chat window received no paste");
-            return;
-        }
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds);
-    }
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_ms"] = samples[samples.size() / 2] * 1e3;
-    state.counters["p90_ms"] = samples[samples.size() * 9 / 10] * 1e3;
+    MeasureClickToPaste(
+        state, [&] { return scene.focusPanel(); }, [&] { scene.delivery->sendPicture(0, scene.item); }, scene.record);
 }
 
 } // namespace

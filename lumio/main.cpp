@@ -25,8 +25,11 @@
 
 int main(int argc, char** argv)
 {
-    // A Wayland session with XWayland: run as an X11 client, where docking and pasting work.
-    if (const QByteArray forced = platform::platformToForce([](const char* n) { return qgetenv(n); }); !forced.isEmpty())
+    // Plasma on Wayland with KWin's scripting: a native Wayland client, docked through KWin. Another
+    // Wayland session with XWayland: an X11 client, where docking and pasting work.
+    if (const QByteArray forced =
+            platform::platformToForce([](const char* n) { return qgetenv(n); }, platform::plasmaWithKWinHere);
+        !forced.isEmpty())
         qputenv("QT_QPA_PLATFORM", forced);
     // The tool page's browser engine, loaded later, draws through contexts shared with ours; the
     // sharing must be asked for before the application exists. Drawn in software, the sharing

@@ -4,9 +4,21 @@
 
 namespace platform {
 
-QByteArray platformToForce(const std::function<QByteArray(const char*)>& env)
+bool plasmaWithKWin(const std::function<QByteArray(const char*)>& env, const std::function<bool()>& kwinScripting)
 {
-    if (!env("QT_QPA_PLATFORM").isEmpty() || env("DISPLAY").isEmpty())
+    // "KDE", or a list such as "KDE:plasma".
+    const bool plasma = env("XDG_CURRENT_DESKTOP").split(':').contains("KDE");
+    return plasma && !env("WAYLAND_DISPLAY").isEmpty() && kwinScripting();
+}
+
+QByteArray platformToForce(const std::function<QByteArray(const char*)>& env, const std::function<bool()>& kwinScripting)
+{
+    if (!env("QT_QPA_PLATFORM").isEmpty())
+        return {};
+    // KWin's script sees native Wayland windows and XWayland's alike: no need for X.
+    if (kwinScripting && plasmaWithKWin(env, kwinScripting))
+        return "wayland";
+    if (env("DISPLAY").isEmpty())
         return {};
     // The toolkit takes the Wayland platform when either says the session is Wayland's.
     const bool wayland = !env("WAYLAND_DISPLAY").isEmpty() || env("XDG_SESSION_TYPE") == "wayland";
@@ -28,12 +40,13 @@ bool windowsCanOpen(const std::function<QByteArray(const char*)>& env, const std
     return false;
 }
 
-WindowSystemKind windowSystemFor(const QString& toolkitPlatform, const std::function<bool()>& xServerReachable)
+WindowSystemKind windowSystemFor(const QString& toolkitPlatform, const std::function<bool()>& xServerReachable,
+                                 const std::function<bool()>& plasmaKWin)
 {
     // Our windows are the compositor's: X would not know them even where XWayland runs, and the
-    // compositor ignores where we move them.
+    // compositor ignores where we move them. Only KWin's script can see and place them.
     if (toolkitPlatform.startsWith(QLatin1String("wayland")))
-        return WindowSystemKind::CopyOnly;
+        return plasmaKWin && plasmaKWin() ? WindowSystemKind::KWin : WindowSystemKind::CopyOnly;
     if (toolkitPlatform == QLatin1String("xcb"))
         return xServerReachable() ? WindowSystemKind::X11 : WindowSystemKind::CopyOnly;
     // Without a GUI application the question is only whether there are X windows to ask about.

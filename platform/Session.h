@@ -14,7 +14,15 @@ namespace platform {
 // the tracker asks X about them and moves them, which a Wayland compositor would not allow, and the
 // chat windows we paste into run on XWayland too. A platform the user chose is kept. `env` reads a
 // variable of the environment.
-QByteArray platformToForce(const std::function<QByteArray(const char*)>& env);
+// A program that has a backend for KWin passes `kwinScripting` (see plasmaWithKWin): in a Plasma
+// Wayland session whose KWin offers its scripting service, its windows are Wayland's.
+QByteArray platformToForce(const std::function<QByteArray(const char*)>& env,
+                           const std::function<bool()>& kwinScripting = {});
+
+// Whether the session is Plasma on Wayland (XDG_CURRENT_DESKTOP names KDE, a Wayland socket is
+// set) and `kwinScripting` (which asks the session bus for KWin's scripting service, and is asked
+// only then) says yes.
+bool plasmaWithKWin(const std::function<QByteArray(const char*)>& env, const std::function<bool()>& kwinScripting);
 
 // Whether the toolkit can open a platform with windows here; where it cannot, making the GUI
 // application object ends the process. A platform the user chose is trusted, except X11 (which
@@ -24,16 +32,21 @@ bool windowsCanOpen(const std::function<QByteArray(const char*)>& env, const std
 // The same for this process's environment.
 bool windowsCanOpenHere();
 
+// The same for this process's environment and session bus; callable before the application object.
+bool plasmaWithKWinHere();
+
 // Which window-system backend serves the session.
 enum class WindowSystemKind {
+    KWin,     // our windows are Wayland's on Plasma: KWin's script sees and places windows, fake input types
     X11,      // other programs' windows are X windows we can query, dock beside and paste into
     CopyOnly, // our windows are Wayland's (or X cannot be reached): no docking, the paste is the user's
     None,     // no window system of the user's (offscreen tests, programs without windows)
 };
 
 // The backend for a program whose toolkit runs `toolkitPlatform` (QGuiApplication::platformName(),
-// empty without a GUI application). `xServerReachable` opens the X display; it is asked only
-// where its answer matters.
-WindowSystemKind windowSystemFor(const QString& toolkitPlatform, const std::function<bool()>& xServerReachable);
+// empty without a GUI application). `xServerReachable` opens the X display, `plasmaKWin` tells
+// plasmaWithKWin() for this session; each is asked only where its answer matters.
+WindowSystemKind windowSystemFor(const QString& toolkitPlatform, const std::function<bool()>& xServerReachable,
+                                 const std::function<bool()>& plasmaKWin = {});
 
 } // namespace platform

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+class QWindow;
+
 namespace platform {
 
 // A top-level window of any program; 0 means none.
@@ -49,11 +51,17 @@ public:
     // Whether our windows can stand beside other programs' windows and paste into them. Without
     // it the panel stands alone and the user pastes what it copies.
     virtual bool canDock() const { return true; }
+    // Puts one of our own top-level windows at a screen place where the window system does not
+    // take the toolkit's word for it (a Wayland compositor). Elsewhere moving the window does it.
+    virtual void placeOwnWindow(QWindow* /*own*/, const QPoint& /*topLeft*/) {}
+    // Why canDock() is false here, in words for the settings window; empty when it docks or when
+    // the session simply has no way to (an X-less Wayland without a backend of ours).
+    virtual QString whyNoDocking() const { return {}; }
 };
 
-// The backend for this session, by windowSystemFor() (platform/Session.h): X11 when the toolkit
-// draws on a reachable X server; copy-only on Wayland; otherwise one that finds no windows and
-// sends no keys.
+// The backend for this session, by windowSystemFor() (platform/Session.h): KWin's script on Plasma
+// Wayland, X11 when the toolkit draws on a reachable X server; copy-only on other Wayland sessions
+// or when KWin refuses the script; otherwise one that finds no windows and sends no keys.
 std::unique_ptr<WindowSystem> createWindowSystem();
 
 // The process-wide window system, created on first use (the real one, or a test's stand-in after

@@ -31,6 +31,8 @@ void showWithoutFocus(QWidget* window)
 {
     window->show();
     window->raise();
+    // A compositor puts a new window where it likes; the place the tracker gave it holds there too.
+    platform::windowSystem().placeOwnWindow(window->windowHandle(), window->pos());
 }
 
 // Whether the window in front is one of this program's own: the panel, the toolbar, and every box
@@ -104,6 +106,8 @@ void moveTo(QWidget* window, QPoint target)
         window->move(target + QPoint(1, 0));
     }
     window->move(target);
+    if (shown)
+        platform::windowSystem().placeOwnWindow(window->windowHandle(), target);
 }
 
 } // namespace

@@ -82,7 +82,8 @@ XTSZ::XTSZ(const Shown& shown)
         Opt4[2]->setChecked(true);
         for (QRadioButton* b : Opt4)
             b->setEnabled(false);
-        DockNote->setText(NoDockingText);
+        const QString why = platform::windowSystem().whyNoDocking();
+        DockNote->setText(why.isEmpty() ? NoDockingText : why);
     } else {
         DockNote->hide();
     }

@@ -21,7 +21,12 @@ public:
 // reach other programs' windows): the panel stands alone and copies, the user pastes.
 class CopyOnlyWindowSystem : public NullWindowSystem {
 public:
+    explicit CopyOnlyWindowSystem(QString why = {}) : m_why(std::move(why)) {}
     bool canDock() const override { return false; }
+    QString whyNoDocking() const override { return m_why; }
+
+private:
+    QString m_why;
 };
 
 } // namespace platform

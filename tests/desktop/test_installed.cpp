@@ -54,6 +54,8 @@ QSet<QString> expectedFiles()
         "usr/share/man/man1/lumio-cli.1.gz", "usr/share/man/man1/snaplet.1.gz",
         "usr/share/doc/lumio/copyright", "usr/share/doc/lumio/changelog.gz",
         "usr/share/doc/lumio/LICENSE-twemoji.txt",
+        "usr/share/kwin/scripts/lumio-bridge/metadata.json",
+        "usr/share/kwin/scripts/lumio-bridge/contents/code/main.js",
     };
     for (int size : {16, 32, 48, 64, 128, 256})
         files << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/lumio.png").arg(size);

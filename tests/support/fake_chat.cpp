@@ -84,6 +84,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString cls = argValue(args, QStringLiteral("--class"), QStringLiteral("TXGuiFoundation"));
+    // On Wayland the class is the application id, which the toolkit takes from here.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QGuiApplication::setDesktopFileName(cls);
     ChatWindow w(argValue(args, QStringLiteral("--record"), QStringLiteral("/dev/null")));
     w.setWindowTitle(argValue(args, QStringLiteral("--caption"), QStringLiteral("聊天")));
     const QStringList g = argValue(args, QStringLiteral("--rect"), QStringLiteral("300,200,500,400")).split(',');

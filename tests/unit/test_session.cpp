@@ -21,33 +21,57 @@ private slots:
         QTest::addColumn<QByteArray>("forced");
         QTest::addColumn<QString>("toolkitRuns");
         QTest::addColumn<bool>("xAnswers");
+        QTest::addColumn<bool>("kwinAnswers"); // KWin's scripting service is on the session bus
         QTest::addColumn<WindowSystemKind>("backend");
         QTest::newRow("X11 only") << QStringList{"DISPLAY=:0", "XDG_SESSION_TYPE=x11"} << QByteArray() << "xcb"
-                                  << true << WindowSystemKind::X11;
+                                  << true << false << WindowSystemKind::X11;
         QTest::newRow("Wayland with XWayland")
-            << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"} << QByteArray("xcb") << "xcb" << true
+            << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"} << QByteArray("xcb") << "xcb" << true << false
             << WindowSystemKind::X11;
         QTest::newRow("Wayland named by the session type, with XWayland")
-            << QStringList{"DISPLAY=:1", "XDG_SESSION_TYPE=wayland"} << QByteArray("xcb") << "xcb" << true
+            << QStringList{"DISPLAY=:1", "XDG_SESSION_TYPE=wayland"} << QByteArray("xcb") << "xcb" << true << false
             << WindowSystemKind::X11;
         QTest::newRow("Wayland only") << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}
-                                      << QByteArray() << "wayland" << false << WindowSystemKind::CopyOnly;
+                                      << QByteArray() << "wayland" << false << false << WindowSystemKind::CopyOnly;
         // X answers, but our windows are the compositor's: X does not know them.
         QTest::newRow("the user's platform: Wayland")
             << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=wayland"} << QByteArray()
-            << "wayland" << true << WindowSystemKind::CopyOnly;
+            << "wayland" << true << false << WindowSystemKind::CopyOnly;
         QTest::newRow("the user's platform: X11 in a Wayland session")
             << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=xcb"} << QByteArray() << "xcb"
-            << true << WindowSystemKind::X11;
+            << true << false << WindowSystemKind::X11;
         QTest::newRow("X11 whose server does not answer")
-            << QStringList{"DISPLAY=:9", "XDG_SESSION_TYPE=x11"} << QByteArray() << "xcb" << false
+            << QStringList{"DISPLAY=:9", "XDG_SESSION_TYPE=x11"} << QByteArray() << "xcb" << false << false
             << WindowSystemKind::CopyOnly;
         QTest::newRow("offscreen tests with a display set")
-            << QStringList{"DISPLAY=:0", "QT_QPA_PLATFORM=offscreen"} << QByteArray() << "offscreen" << true
+            << QStringList{"DISPLAY=:0", "QT_QPA_PLATFORM=offscreen"} << QByteArray() << "offscreen" << true << false
             << WindowSystemKind::None;
         QTest::newRow("no GUI application, X reachable")
-            << QStringList{"DISPLAY=:0"} << QByteArray() << "" << true << WindowSystemKind::X11;
-        QTest::newRow("nothing at all") << QStringList{} << QByteArray() << "" << false << WindowSystemKind::None;
+            << QStringList{"DISPLAY=:0"} << QByteArray() << "" << true << false << WindowSystemKind::X11;
+        // Plasma on Wayland: native, through KWin's script, wherever KWin answers; otherwise as on
+        // any Wayland session.
+        const QString plasma = "XDG_CURRENT_DESKTOP=KDE";
+        QTest::newRow("Plasma Wayland with XWayland, KWin answers")
+            << QStringList{plasma, "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"} << QByteArray("wayland") << "wayland"
+            << true << true << WindowSystemKind::KWin;
+        QTest::newRow("Plasma Wayland without X, KWin answers")
+            << QStringList{"XDG_CURRENT_DESKTOP=KDE:plasma", "WAYLAND_DISPLAY=wayland-0"} << QByteArray("wayland")
+            << "wayland" << false << true << WindowSystemKind::KWin;
+        QTest::newRow("Plasma Wayland, no scripting service: XWayland")
+            << QStringList{plasma, "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"} << QByteArray("xcb") << "xcb" << true
+            << false << WindowSystemKind::X11;
+        QTest::newRow("Plasma Wayland, no scripting service, no X")
+            << QStringList{plasma, "WAYLAND_DISPLAY=wayland-0"} << QByteArray() << "wayland" << false << false
+            << WindowSystemKind::CopyOnly;
+        QTest::newRow("Plasma on X11") << QStringList{plasma, "DISPLAY=:0", "XDG_SESSION_TYPE=x11"} << QByteArray()
+                                       << "xcb" << true << true << WindowSystemKind::X11;
+        QTest::newRow("another desktop's Wayland, a KWin on the bus")
+            << QStringList{"XDG_CURRENT_DESKTOP=GNOME", "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"} << QByteArray("xcb")
+            << "xcb" << true << true << WindowSystemKind::X11;
+        QTest::newRow("Plasma Wayland, the user's platform: X11")
+            << QStringList{plasma, "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=xcb"} << QByteArray()
+            << "xcb" << true << true << WindowSystemKind::X11;
+        QTest::newRow("nothing at all") << QStringList{} << QByteArray() << "" << false << false << WindowSystemKind::None;
     }
     void platformAndBackendByEnvironment()
     {
@@ -55,10 +79,18 @@ private slots:
         QFETCH(QByteArray, forced);
         QFETCH(QString, toolkitRuns);
         QFETCH(bool, xAnswers);
+        QFETCH(bool, kwinAnswers);
         QFETCH(WindowSystemKind, backend);
         const auto env = FakeEnvironment(environment);
-        QCOMPARE(platform::platformToForce(env), forced);
-        QCOMPARE(platform::windowSystemFor(toolkitRuns, [&] { return xAnswers; }), backend);
+        const auto kwin = [&] { return kwinAnswers; };
+        QCOMPARE(platform::platformToForce(env, kwin), forced);
+        QCOMPARE(platform::windowSystemFor(toolkitRuns, [&] { return xAnswers; },
+                                           [&] { return platform::plasmaWithKWin(env, kwin); }),
+                 backend);
+        // A program without a backend for KWin (the updater, the capture window) keeps the rule of
+        // any Wayland session.
+        if (forced == "wayland")
+            QCOMPARE(platform::platformToForce(env), env("DISPLAY").isEmpty() ? QByteArray() : QByteArray("xcb"));
     }
 
     // Whether a program may make its GUI application object (the toolkit ends the process where
