@@ -1,6 +1,7 @@
 #include "common/store/OldLibrary.h"
 
 #include "common/log/Log.h"
+#include "common/store/StoredText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -170,12 +171,12 @@ std::vector<PictureRow> pictureRows(const Table& tx)
         PictureRow r;
         r.id = n("ID");
         r.fl = t("FL");
-        r.sm = t("SM");
+        r.sm = capStoredText(t("SM"), "description of an old library");
         r.xh = n("XH");
         r.lj = storedPathForm(t("LJ"));
         r.ytlj = storedPathForm(t("YTLJ"));
         r.sltlj = t("SLTLJ");
-        r.xlmc = t("XLMC");
+        r.xlmc = capStoredText(t("XLMC"), "series name of an old library");
         r.xlxh = n("XLXH");
         r.bcbz = n("BCBZ");
         r.tpid = n("TPID");

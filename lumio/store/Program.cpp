@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QWidget>
@@ -71,6 +72,10 @@ EntryResult runEntryProcedure(const EntryOptions& options, const EntryWindows& w
     // start finds it empty and fills it again.
     if (needsFirstStart(p.AppFolder) && !installDefaultLibrary(p.AppFolder))
         qCWarning(lcStore) << "first start in" << p.AppFolder << "did not complete; the next start tries again";
+    // A first start killed after filling the library but before recording where it is would leave
+    // Snaplet and lumio-cli without it for good: the record is written when it is missing.
+    else if (platform::desktop().libraryLocation().isEmpty() && QFileInfo::exists(p.LibraryPath))
+        platform::desktop().writeLibraryLocation(p.LibraryPath);
     store::setSettingsPath(p.SettingsPath);
 
     // 2. Settings.
