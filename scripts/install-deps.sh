@@ -17,7 +17,7 @@ packages=(
   libmdb3 mdbtools-dev
   dbus dbus-daemon libglib2.0-bin
   qt6-wayland weston wl-clipboard xwayland
-  kwin-wayland plasma-wayland-protocols libwayland-dev
+  kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev
   desktop-file-utils appstream lintian
 )
 
