@@ -6,6 +6,7 @@
 #include "common/ui/MM_TS.h"
 #include "common/ui/Skin.h"
 #include "common/ui/SkinnedFrame.h"
+#include "lumio/editing/CategoryRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -163,6 +164,11 @@ void renderWindows()
     notice.makeNotice();
     notice.show();
     save(masked(&notice), "MM_TS-notice");
+    // the yes/no box grown to its longest question
+    MM_TS longQuestion;
+    longQuestion.LLB1->setText(editing::DeleteCategoryQuestion);
+    longQuestion.show();
+    save(masked(&longQuestion), "MM_TS-long");
     // the done panel of the add window
     QWidget* add = dress(skin::F_TJBQ);
     auto* done = add->findChild<QWidget*>("Pict1");
